@@ -1,0 +1,2 @@
+// Entry point placeholder until the program flow lands.
+int main() { return 0; }

@@ -1,0 +1,34 @@
+// The one way out of the program other than its normal end. The exit handler
+// (installed first thing at start-up) restores the terminal; the routines here
+// run it once, report, and exit. None of them can be entered twice.
+#pragma once
+
+// The exit handler and what it hands over to: a chain, newest first.
+using ExitHandler = void (*)(void* context);
+void install_exit_handler(ExitHandler handler, void* context);
+// Runs the chain once (later calls do nothing).
+void run_exit_handlers();
+
+// Called on a hang-up or SIGTERM before the exit handler runs, so that the
+// text of an open file can be kept. May be left unset.
+using RescueHandler = void (*)(void* context, int signal_number);
+void install_rescue_handler(RescueHandler handler, void* context);
+
+// "Runtime error NNN at PLACE." on standard error after the terminal is
+// restored; exit status NNN.
+[[noreturn]] void fatal_error(int code, const char* place);
+// Ctrl-Break: the console has written "^C"; exit status 255.
+[[noreturn]] void end_on_break();
+// A terminal that went away or SIGTERM: rescue, restore, exit 128 + signal.
+[[noreturn]] void end_on_signal(int signal_number);
+// The normal end: exit handler, then exit status 0.
+[[noreturn]] void end_normally();
+
+// DOS numbering of result codes.
+inline constexpr int ERR_FILE_NOT_FOUND = 2;
+inline constexpr int ERR_PATH_NOT_FOUND = 3;
+inline constexpr int ERR_TOO_MANY_OPEN = 4;
+inline constexpr int ERR_ACCESS_DENIED = 5;
+inline constexpr int ERR_DISK_READ = 100;
+inline constexpr int ERR_DISK_WRITE = 101;
+inline constexpr int ERR_OUT_OF_MEMORY = 203;
