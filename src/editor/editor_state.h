@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,9 @@ static_assert(sizeof(LineNode) <= 96, "a line is 76 bytes of text and two links"
 struct LinePool {
   std::vector<std::unique_ptr<LineNode[]>> chunks;  // every chunk ever allocated
   size_t used_in_last = 0;                          // nodes handed out from the last chunk
-  LineNode* free_list = nullptr;                    // unlinked nodes, chained through next
+  LineNode* free_list = nullptr;                    // unlinked nodes, chained through their text
   size_t live = 0;                                  // nodes handed out and not returned
+  size_t allocation_limit = SIZE_MAX;               // live nodes memory allows; a test seam
 };
 
 struct LineList {
