@@ -1,4 +1,189 @@
-// PLACEHOLDER: not built yet; replaced by the real implementation.
+// The file name entry, in the box at the bottom of the directory screen. The
+// user types one to eight characters after the prompt on row 23 (they stand
+// in columns 34..41); the extension of the chosen kind follows the last one.
+// A missing file may be created as a list of one empty line. file_name always
+// holds 12 characters here: the name, the extension at extension_mark, blanks.
+// Positions are screen (column, row) with the whole screen as the window.
 #include "files/name_entry.h"
 
-void enter_file_name(ProgramState& state) { state.naming.name_escaped = true; }
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/presentation.h"
+#include "editor/line_file.h"
+#include "editor/line_list.h"
+
+namespace {
+
+constexpr int BACKSPACE = 8;
+constexpr int ENTER = 13;
+constexpr int ESC = 27;
+
+constexpr int NAME_ROW = 23;
+constexpr int NAME_COL_BEFORE = 33;  // position p of the name stands in column 33 + p
+constexpr int MAX_NAME_CHARS = 8;
+constexpr size_t FILE_NAME_WIDTH = 12;
+
+constexpr int CREATE_Y_COL = 48;
+constexpr int BLINK_MS = 300;
+
+// The characters a name may hold: letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { ~.
+constexpr bool name_character(int c) {
+  return c == 33 || (c >= 35 && c <= 41) || c == 45 || (c >= 48 && c <= 57) || (c >= 64 && c <= 90) ||
+         (c >= 94 && c <= 96) || c == 123 || c == 126;
+}
+
+// Name characters plus the keys that edit or end the name.
+constexpr bool accepted_key(int c) {
+  return name_character(c) || c == BACKSPACE || c == ENTER || c == ESC || c == ' ' || c == '.';
+}
+
+static_assert(!name_character('*') && !name_character('/') && !name_character('\\') && !name_character('.'),
+              "no name character can form a path or a wildcard");
+
+enum class Reading { Complete, Escaped };
+
+void write_at(ProgramState& state, int col, int row, std::string_view text) {
+  go_to(state.console, col, row);
+  write_text(state.console, text);
+}
+
+// The next key whose upper-case form is accepted, as typed; others are dropped.
+int next_accepted_key(ProgramState& state) {
+  for (;;) {
+    const int key = read_key(state.console);
+    if (accepted_key(upper_key(key))) return key;
+  }
+}
+
+void erase_last(ProgramState& state, int& pos) {
+  --pos;
+  state.naming.file_name[static_cast<size_t>(pos - 1)] = ' ';
+  go_to(state.console, NAME_COL_BEFORE + pos, NAME_ROW);
+  write_char(state.console, ' ');
+  go_to(state.console, NAME_COL_BEFORE + pos, NAME_ROW);
+}
+
+// Stores and shows a typed key; true when it ends the name.
+bool store_key(ProgramState& state, int& pos, int key) {
+  state.naming.file_name[static_cast<size_t>(pos - 1)] = static_cast<char>(key);
+  go_to(state.console, NAME_COL_BEFORE + pos, NAME_ROW);
+  write_char(state.console, static_cast<uint8_t>(key));
+  ++pos;
+  return key == ' ' || key == '.' || pos > MAX_NAME_CHARS;
+}
+
+// Reads keys into file_name until the name is complete or ESC.
+Reading read_name(ProgramState& state) {
+  int pos = 1;
+  for (;;) {
+    const int key = next_accepted_key(state);
+    const bool nothing_typed = pos == 1;
+    if (nothing_typed && (key == BACKSPACE || key == ENTER || key == ' ' || key == '.')) continue;
+    if (key == ESC) return Reading::Escaped;
+    if (key == ENTER) return Reading::Complete;
+    if (key == BACKSPACE) {
+      erase_last(state, pos);
+      continue;
+    }
+    if (store_key(state, pos, key)) return Reading::Complete;
+  }
+}
+
+void start_attempt(ProgramState& state) {
+  set_colors(state, WHITE, CYAN);
+  state.naming.file_name.assign(FILE_NAME_WIDTH, ' ');
+  write_at(state, 5, NAME_ROW, "Enter NAME of desired File...");
+  set_colors(state, RED, CYAN);
+}
+
+// The extension goes right after the last name character.
+void place_extension(ProgramState& state) {
+  FileNaming& naming = state.naming;
+  int mark = MAX_NAME_CHARS + 1;
+  for (int p = 1; p <= MAX_NAME_CHARS; ++p) {
+    const auto c = static_cast<unsigned char>(naming.file_name[static_cast<size_t>(p - 1)]);
+    if (!name_character(upper_key(c))) {
+      mark = p;
+      break;
+    }
+  }
+  naming.file_name.replace(static_cast<size_t>(mark - 1), 4, state.kind.extension.substr(0, 4));
+  naming.file_name.resize(FILE_NAME_WIDTH, ' ');
+  naming.extension_mark = mark;
+}
+
+void show_chosen_name(ProgramState& state) {
+  set_colors(state, WHITE, CYAN);
+  if (state.scheme.monochrome) low_intensity(state.console);
+  write_at(state, 50, 7, "Edit Filename= ");
+  set_presentation(state, Presentation::Field);
+  write_at(state, 65, 7, state.naming.file_name);
+  set_colors(state, WHITE, CYAN);
+}
+
+// Blinks the Y of the create question until ENTER, N or Y; the keyboard is
+// looked at once per blink, right after the Y reappears.
+int ask_create(ProgramState& state) {
+  Console& con = state.console;
+  write_at(state, 34, NAME_ROW, "File NOT Found...");
+  delay(con, 2 * state.scheme.base_delay);
+  write_at(state, 34, NAME_ROW, "Create File?.(Y/N)");
+  for (;;) {
+    delay(con, BLINK_MS);
+    write_at(state, CREATE_Y_COL, NAME_ROW, " ");
+    delay(con, BLINK_MS);
+    write_at(state, CREATE_Y_COL, NAME_ROW, "Y");
+    if (!key_pressed(con)) continue;
+    const int answer = upper_key(read_key(con));
+    if (answer == ENTER || answer == 'N' || answer == 'Y') return answer;
+  }
+}
+
+// The list of a new file: one line holding the new-line mark.
+void create_first_line(ProgramState& state) {
+  LineNode* line = new_blank_line(state);
+  line->text[0] = NEW_LINE_MARK;
+  state.lines.head = line;
+  state.lines.tail = line;
+  state.view.current_line = line;
+  state.view.top_line = line;
+  state.view.bottom_line = line;
+}
+
+// One attempt: true when it ended with an outcome, false to start over.
+bool attempt(ProgramState& state) {
+  FileNaming& naming = state.naming;
+  start_attempt(state);
+  const Reading reading = read_name(state);
+  set_colors(state, WHITE, CYAN);
+  if (reading == Reading::Escaped) {
+    naming.name_escaped = true;
+    return true;
+  }
+  place_extension(state);
+  naming.found_existing = file_exists(state, host_file_name(naming.file_name));
+  show_chosen_name(state);
+  if (!naming.found_existing) {
+    if (ask_create(state) == 'N') {
+      go_to(state.console, 33, NAME_ROW);
+      write_repeat(state.console, ' ', 19);
+      return false;
+    }
+    create_first_line(state);
+    naming.created_new = true;
+  }
+  naming.listing_name = naming.file_name;
+  return true;
+}
+
+}  // namespace
+
+void enter_file_name(ProgramState& state) {
+  state.naming.found_existing = false;
+  state.naming.created_new = false;
+  state.naming.name_escaped = false;
+  while (!attempt(state)) {
+  }
+}
