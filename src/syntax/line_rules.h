@@ -1,0 +1,55 @@
+// Examining one line of an edit file by the grammar of its kind. The verdict
+// says whether the line is valid and, when it is not, the column (from 1)
+// where the fault starts and a short reason. The syntax check only looks at
+// valid(); a command-line validator prints FILE:LINE:COLUMN: reason from the
+// same verdict, so both always agree.
+//
+// Macro lines depend on the lines before them (the line after MESSAGE is
+// message text, nothing after STOP is examined); that memory is a LineWalk the
+// caller keeps while it walks the file from its first line. An invalid line
+// leaves the walk as it was, so a caller may go on after an error.
+//
+// Two choices of ours:
+// - A command word longer than seven characters is invalid: "MESSAGES" or
+//   "OFF-KEYS" is no command, and taking its first seven characters would
+//   silently accept a typing slip. The field still stores only seven; the
+//   reader looks one column further to see that the word goes on.
+// - An Import value run that reaches column 76 is followed by the end of the
+//   line, which counts as the blank that must follow the value.
+//
+// Cost: a valid line is judged from its first few columns with no allocation;
+// the reason text is composed only for an invalid line.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "syntax/file_kinds.h"
+
+// What the walk remembers from the lines already examined (Macro only).
+struct LineWalk {
+  bool message_pending = false;  // the next line is message text, not examined
+  bool stop_seen = false;        // a STOP line was met; no later line is examined
+};
+
+inline constexpr int REASON_CAPACITY = 64;
+
+struct LineVerdict {
+  bool valid = true;
+  int column = 0;  // 1..76 where the fault starts; 0 when valid
+  int reason_length = 0;
+  std::array<char, REASON_CAPACITY> reason_text{};  // the first reason_length characters
+
+  // A short reason in plain ASCII; empty when valid.
+  std::string_view reason() const { return {reason_text.data(), static_cast<size_t>(reason_length)}; }
+};
+
+// Examines one line of kind; updates walk for Macro lines.
+LineVerdict examine_line(FileKind kind, const LineText& text, LineWalk& walk);
+
+// Examines a Macro line; message text and lines after STOP are valid.
+LineVerdict examine_macro_line(const LineText& text, LineWalk& walk);
+// Examines an Import line.
+LineVerdict examine_import_line(const LineText& text);
+// Examines a Puzzle line.
+LineVerdict examine_puzzle_line(const LineText& text);
