@@ -1,5 +1,249 @@
-// PLACEHOLDER: not built yet; replaced by the real implementation.
+// The editor's keys. Positions are edit-window positions: cursor_col is the
+// column in the window and in the line alike (1..76), cursor_row the window
+// row of current_line (1..20). Every move follows the cursor-cell rule: the
+// cell loses its emphasis, the view changes, the new cell gains it; only a
+// move that leaves the window realigns and redraws the whole window. Editing
+// is in overwrite mode; only Ins and Del shift characters.
 #include "editor/editor_keys.h"
 
-void handle_extended_key(ProgramState&) {}
-void handle_plain_key(ProgramState&, int) {}
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/presentation.h"
+#include "editor/line_functions.h"
+#include "editor/line_list.h"
+#include "editor/view.h"
+#include "files/printing.h"
+#include "syntax/file_kinds.h"
+#include "syntax/help.h"
+
+namespace {
+
+using KeyOperation = void (*)(ProgramState&);
+
+constexpr int TAB_STEP = 10;
+
+unsigned char& cell_under_cursor(ProgramState& state) {
+  return state.view.current_line->text[state.view.cursor_col - 1];
+}
+
+// A move that may not happen: the cursor cell is drawn again where it is.
+void stay(ProgramState& state) {
+  unhighlight_cell(state);
+  highlight_cell(state);
+}
+
+// Moves the cursor within the current line to column col.
+void move_to_column(ProgramState& state, int col) {
+  unhighlight_cell(state);
+  state.view.cursor_col = col;
+  highlight_cell(state);
+}
+
+// current_line left the window: place the window around it and draw it all.
+void realign(ProgramState& state, LineNode* line, ViewDirection direction) {
+  unhighlight_cell(state);
+  state.view.current_line = line;
+  align_view(state, direction);
+  redraw(state);
+}
+
+void cursor_left(ProgramState& state) {
+  if (state.view.cursor_col == 1) return stay(state);
+  move_to_column(state, state.view.cursor_col - 1);
+}
+
+void cursor_right(ProgramState& state) {
+  if (state.view.cursor_col == LINE_WIDTH) return stay(state);
+  move_to_column(state, state.view.cursor_col + 1);
+}
+
+// TAB: ten columns right, or not at all when that would pass column 76.
+void right_10_spaces(ProgramState& state) {
+  if (state.view.cursor_col + TAB_STEP > LINE_WIDTH) return stay(state);
+  move_to_column(state, state.view.cursor_col + TAB_STEP);
+}
+
+// F2: alternately the line's first and last column, whatever the line.
+void left_right_on_line(ProgramState& state) {
+  const bool to_start = state.slots.home_end_toggle;
+  state.slots.home_end_toggle = !to_start;
+  move_to_column(state, to_start ? 1 : LINE_WIDTH);
+}
+
+void cursor_up(ProgramState& state) {
+  EditView& view = state.view;
+  if (view.current_line == state.lines.head) return stay(state);
+  if (view.current_line == view.top_line) return realign(state, view.current_line->prev, ViewDirection::Up);
+  unhighlight_cell(state);
+  view.current_line = view.current_line->prev;
+  --view.cursor_row;
+  highlight_cell(state);
+}
+
+void cursor_down(ProgramState& state) {
+  EditView& view = state.view;
+  if (view.current_line == state.lines.tail) return stay(state);
+  if (view.current_line == view.bottom_line) return realign(state, view.current_line->next, ViewDirection::Down);
+  unhighlight_cell(state);
+  view.current_line = view.current_line->next;
+  ++view.cursor_row;
+  highlight_cell(state);
+}
+
+// Home: the window's first row; the window stays.
+void top_of_screen(ProgramState& state) {
+  unhighlight_cell(state);
+  state.view.current_line = state.view.top_line;
+  state.view.cursor_row = 1;
+  highlight_cell(state);
+}
+
+// End: the window's last line, counted down from top_line; the window stays.
+void bottom_of_screen(ProgramState& state) {
+  EditView& view = state.view;
+  unhighlight_cell(state);
+  LineNode* line = view.top_line;
+  int row = 1;
+  while (line != view.bottom_line && line->next != nullptr && row < VIEW_ROWS) {
+    line = line->next;
+    ++row;
+  }
+  view.current_line = line;
+  view.cursor_row = row;
+  highlight_cell(state);
+}
+
+// PgUp: the old top line becomes current, seen from below.
+void previous_screen(ProgramState& state) { realign(state, state.view.top_line, ViewDirection::Up); }
+
+// PgDn: the old bottom line becomes current, seen from above.
+void next_screen(ProgramState& state) { realign(state, state.view.bottom_line, ViewDirection::Down); }
+
+// F3: the first line of the file, column 1.
+void top_of_file(ProgramState& state) {
+  unhighlight_cell(state);
+  state.view.cursor_col = 1;
+  state.view.current_line = state.lines.head;
+  align_view(state, ViewDirection::Down);
+  redraw(state);
+}
+
+// F4: the last line of the file, column 1.
+void bottom_of_file(ProgramState& state) {
+  unhighlight_cell(state);
+  state.view.cursor_col = 1;
+  state.view.current_line = state.lines.tail;
+  align_view(state, ViewDirection::Up);
+  redraw(state);
+}
+
+// Ins: a blank opens at the cursor; the character of column 76 is lost.
+void insert_character(ProgramState& state) {
+  unsigned char* text = state.view.current_line->text;
+  const int at = state.view.cursor_col - 1;
+  std::copy_backward(text + at, text + LINE_WIDTH - 1, text + LINE_WIDTH);
+  text[at] = ' ';
+  draw_current_line(state);
+}
+
+// Del: the characters right of the cursor close up; column 76 becomes blank.
+void delete_character(ProgramState& state) {
+  unsigned char* text = state.view.current_line->text;
+  const int at = state.view.cursor_col - 1;
+  std::copy(text + at + 1, text + LINE_WIDTH, text + at);
+  text[LINE_WIDTH - 1] = ' ';
+  draw_current_line(state);
+}
+
+// Backspace: blanks the character left of the cursor and moves onto it;
+// nothing shifts. At column 1 nothing happens at all.
+void backspace(ProgramState& state) {
+  if (state.view.cursor_col == 1) return;
+  unhighlight_cell(state);
+  --state.view.cursor_col;
+  cell_under_cursor(state) = ' ';
+  highlight_cell(state);
+}
+
+// RET: column 1 of the next line, which is made (marked) at the end of the file.
+void append_line(ProgramState& state) {
+  EditView& view = state.view;
+  unhighlight_cell(state);
+  view.cursor_col = 1;
+  if (view.current_line == state.lines.tail) {
+    LineNode* line = new_blank_line(state);
+    line->text[0] = NEW_LINE_MARK;
+    append_after_tail(state.lines, line);
+  }
+  const bool was_bottom = view.current_line == view.bottom_line;
+  view.current_line = view.current_line->next;
+  if (was_bottom) {
+    align_view(state, ViewDirection::Down);
+    return redraw(state);
+  }
+  ++view.cursor_row;
+  highlight_cell(state);
+}
+
+// A character key: stored as typed when the kind's filter lets it through,
+// never into column 76; the cursor moves on by one.
+void type_character(ProgramState& state, int key) {
+  if (!typing_allowed(state.kind.file_kind, key)) return error_buzz(state);
+  if (state.view.cursor_col == LINE_WIDTH) return;
+  cell_under_cursor(state) = static_cast<unsigned char>(key);
+  unhighlight_cell(state);
+  ++state.view.cursor_col;
+  highlight_cell(state);
+}
+
+struct ExtendedKey {
+  int scan_code;           // second code of the key, after the 0
+  KeyOperation operation;  // what the key does
+};
+
+constexpr ExtendedKey EXTENDED_KEYS[] = {
+    {59, show_help},           // F1
+    {60, left_right_on_line},  // F2
+    {61, top_of_file},         // F3
+    {62, bottom_of_file},      // F4
+    {63, copy_line_from},      // F5
+    {64, copy_line_to},        // F6
+    {65, insert_line},         // F7
+    {66, delete_line},         // F8
+    {67, print_edit_file},     // F9
+    {68, restore_line},        // F10
+    {71, top_of_screen},       // Home
+    {72, cursor_up},           // Up-arrow
+    {73, previous_screen},     // PgUp
+    {75, cursor_left},         // Left-arrow
+    {77, cursor_right},        // Right-arrow
+    {79, bottom_of_screen},    // End
+    {80, cursor_down},         // Down-arrow
+    {81, next_screen},         // PgDn
+    {82, insert_character},    // Ins
+    {83, delete_character},    // Del
+};
+
+}  // namespace
+
+void handle_extended_key(ProgramState& state) {
+  const int scan_code = read_key(state.console);
+  for (const ExtendedKey& key : EXTENDED_KEYS) {
+    if (key.scan_code == scan_code) return key.operation(state);
+  }
+  error_buzz(state);
+}
+
+void handle_plain_key(ProgramState& state, int key) {
+  switch (key) {
+    case 8:
+      return backspace(state);
+    case 9:
+      return right_10_spaces(state);
+    case 13:
+      return append_line(state);
+    default:
+      return type_character(state, key);
+  }
+}

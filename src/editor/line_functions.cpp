@@ -1,8 +1,85 @@
-// PLACEHOLDER: not built yet; replaced by the real implementation.
+// Whole-line operations and their two one-line slots. copy_slot is filled by
+// F5 and stays full for the rest of the run; restore_slot is filled by F8 and
+// given back once by F10. Every insertion links the new line directly above
+// current_line and makes it current; cursor_col never changes here.
 #include "editor/line_functions.h"
 
-void insert_line(ProgramState&) {}
-void delete_line(ProgramState&) {}
-void copy_line_from(ProgramState&) {}
-void copy_line_to(ProgramState&) {}
-void restore_line(ProgramState&) {}
+#include <algorithm>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/presentation.h"
+#include "editor/line_list.h"
+#include "editor/view.h"
+
+namespace {
+
+constexpr std::string_view NO_FROM_LINE = "Select \"FROM\" line first!..Press key.";
+constexpr std::string_view NO_DELETED_LINE = "No line to RESTORE!..Press key.";
+static_assert(NO_FROM_LINE.size() == 37 && NO_DELETED_LINE.size() == 31);
+
+// Tells the user why the key did nothing, on the status row, until a key is
+// pressed; the text, the view and the cursor cell stay as they were.
+void show_message(ProgramState& state, std::string_view text) {
+  set_full_screen(state);
+  set_emphasis(state, true);
+  state.last_key = flash_prompt(state, text, static_cast<int>(text.size()));
+  // A function or cursor key only dismisses: its scan code must not be typed.
+  if (state.last_key == 0) read_key(state.console);
+  clear_status_row(state);
+  if (state.scheme.monochrome) set_emphasis(state, false);
+  set_edit_window(state);
+  go_to(state.console, state.view.cursor_col, state.view.cursor_row);
+}
+
+// Inserts a line above the current one and fills it from slot.
+void insert_copy_of(ProgramState& state, const std::array<unsigned char, LINE_WIDTH>& slot) {
+  insert_line(state);
+  std::copy(slot.begin(), slot.end(), state.view.current_line->text);
+  draw_current_line(state);
+}
+
+}  // namespace
+
+void insert_line(ProgramState& state) {
+  LineNode* line = new_blank_line(state);
+  insert_before(state.lines, state.view.current_line, line);
+  line->text[0] = NEW_LINE_MARK;
+  state.view.current_line = line;
+  align_view(state, ViewDirection::Down);
+  redraw(state);
+}
+
+void delete_line(ProgramState& state) {
+  LineNode* line = state.view.current_line;
+  std::copy(line->text, line->text + LINE_WIDTH, state.slots.restore_slot.begin());
+  state.slots.restore_slot_full = true;
+  if (state.lines.head == state.lines.tail) {
+    // The list never becomes empty: its only line turns into a fresh one.
+    std::fill(line->text, line->text + LINE_WIDTH, ' ');
+    line->text[0] = NEW_LINE_MARK;
+    return redraw(state);
+  }
+  LineNode* successor = line->next != nullptr ? line->next : line->prev;
+  unlink(state.lines, line);
+  state.view.current_line = successor;
+  align_view(state, ViewDirection::Down);
+  redraw(state);
+}
+
+void copy_line_from(ProgramState& state) {
+  const LineNode* line = state.view.current_line;
+  std::copy(line->text, line->text + LINE_WIDTH, state.slots.copy_slot.begin());
+  state.slots.copy_slot_full = true;
+}
+
+void copy_line_to(ProgramState& state) {
+  if (!state.slots.copy_slot_full) return show_message(state, NO_FROM_LINE);
+  insert_copy_of(state, state.slots.copy_slot);
+}
+
+void restore_line(ProgramState& state) {
+  if (!state.slots.restore_slot_full) return show_message(state, NO_DELETED_LINE);
+  state.slots.restore_slot_full = false;
+  insert_copy_of(state, state.slots.restore_slot);
+}

@@ -1,5 +1,87 @@
-// PLACEHOLDER: not built yet; replaced by the real implementation.
+// The printed listing (F9). The printer is asked for one empty line first;
+// only when it takes that does the listing follow: a header naming the file,
+// an empty line, every line of the list with all 76 characters as stored, an
+// empty line and a closing line. Each printed line ends with CR LF. Positions
+// are full-screen positions; the status row is row 24.
 #include "files/printing.h"
 
-void print_edit_file(ProgramState&) {}
-void print_listing(ProgramState&) {}
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/presentation.h"
+#include "files/printer_sink.h"
+
+namespace {
+
+constexpr std::string_view READY_QUESTION = "Printer READY?..(Y/N)";
+constexpr std::string_view NOT_READY = "SORRY!...Printer NOT READY..Press Key.";
+constexpr std::string_view PRINTING = "Printing...";
+constexpr std::string_view HEADER = "Ru-Duro listing of ";
+constexpr std::string_view TRAILER = "End of listing...";
+constexpr std::string_view LINE_END = "\r\n";
+constexpr size_t LISTING_NAME_WIDTH = 12;
+
+// Writes text and a line end in one go; true when the printer took both.
+bool print_line(PrinterSink& printer, std::string_view text) {
+  std::string line(text);
+  line += LINE_END;
+  return printer.write(line) == 0;
+}
+
+std::string header_line(const ProgramState& state) {
+  std::string name = state.naming.listing_name.substr(0, LISTING_NAME_WIDTH);
+  name.resize(LISTING_NAME_WIDTH, ' ');
+  return std::string(HEADER) + name;
+}
+
+// The header, every line of the list and the trailer; stops at the first
+// write the printer refuses.
+bool print_body(const ProgramState& state, PrinterSink& printer) {
+  if (!print_line(printer, header_line(state)) || !print_line(printer, "")) return false;
+  for (const LineNode* line = state.lines.head; line != nullptr; line = line->next) {
+    const std::string_view text(reinterpret_cast<const char*>(line->text), LINE_WIDTH);
+    if (!print_line(printer, text)) return false;
+  }
+  return print_line(printer, "") && print_line(printer, TRAILER);
+}
+
+// Buzz, then the message until a key; the key only dismisses it.
+void report_not_ready(ProgramState& state) {
+  error_buzz(state);
+  // A function or cursor key only dismisses: its scan code must not be typed.
+  if (flash_prompt(state, NOT_READY, static_cast<int>(NOT_READY.size())) == 0) read_key(state.console);
+  clear_status_row(state);
+}
+
+}  // namespace
+
+void print_edit_file(ProgramState& state) {
+  set_full_screen(state);
+  set_emphasis(state, true);
+  const int answer = ask_choice(state, READY_QUESTION, static_cast<int>(READY_QUESTION.size()), "NY");
+  if (upper_key(answer) == 'Y') print_listing(state);
+  set_edit_window(state);
+  go_to(state.console, state.view.cursor_col, state.view.cursor_row);
+}
+
+void print_listing(ProgramState& state) {
+  PrinterSink* printer = state.services.printer;
+  if (printer == nullptr || !print_line(*printer, "")) {
+    if (printer != nullptr) printer->end_listing();
+    return report_not_ready(state);
+  }
+  if (state.lines.head == nullptr) {
+    printer->end_listing();
+    return;
+  }
+  go_to(state.console, 4, STATUS_ROW);
+  write_text(state.console, PRINTING);
+  const bool printed = print_body(state, *printer);
+  // The spooler takes the job only now, so its answer counts like a write.
+  const bool handed_over = printer->end_listing() == 0;
+  clear_status_row(state);
+  // A printer that fails in the middle is reported like one that was never
+  // ready; the program and the text go on untouched.
+  if (!printed || !handed_over) report_not_ready(state);
+}
