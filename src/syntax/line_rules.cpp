@@ -121,7 +121,7 @@ LineVerdict judge_macro_line(const LineText& text, LineWalk& walk) {
 
 // ------------------------------------------------------------- Import ----
 
-LineVerdict import_value_fault(const ImportField& field, const ImportVerdict& check) {
+LineVerdict import_value_fault(const LineText& text, const ImportField& field, const ImportVerdict& check) {
   switch (check.result) {
     case ImportCheck::Valid:
       return {};
@@ -137,6 +137,10 @@ LineVerdict import_value_fault(const ImportField& field, const ImportVerdict& ch
       return verdict;
     }
     case ImportCheck::NoDigitAfterPoint:
+      // A point in the last place of the field: the digit after it, if the
+      // line has one, is a ninth character that the field cannot hold.
+      if (check.position > IMPORT_FIELD_WIDTH && is_digit(text[check.position - 1]))
+        return fault(2, "value longer than 8 characters");
       return fault(check.position, "digit expected after '.'");
   }
   return {};
@@ -145,7 +149,7 @@ LineVerdict import_value_fault(const ImportField& field, const ImportVerdict& ch
 LineVerdict judge_import_line(const LineText& text) {
   if (text[0] == '+') return fault(1, "'+' not allowed in column 1");
   const auto run = read_value_run<IMPORT_FIELD_WIDTH>(text, 1);
-  LineVerdict verdict = import_value_fault(run.field, check_import_value(run.field));
+  LineVerdict verdict = import_value_fault(text, run.field, check_import_value(run.field));
   if (!verdict.valid) return verdict;
   // The end of the line stands for the blank after a run that fills it.
   if (run.end_col <= LINE_WIDTH && text[run.end_col - 1] != ' ')
@@ -175,8 +179,11 @@ LineVerdict judge_function_type(const LineText& text) {
   const int run_length = last_in_set ? read.placed : read.placed - 1;
   if (run_length == 0) return fault(1, "function type or '#' expected in column 1");
   if (names_function_type(read, run_length)) return fault(run_length + 1, "a blank must follow the function type");
+  // A letter or digit that ends the run is shown with it: "PARA#3", not "PARA#".
+  const unsigned char after = read.field.chars[read.placed - 1];
+  const bool show_after = !last_in_set && (is_digit(after) || (after >= 'A' && after <= 'Z'));
   LineVerdict verdict = fault(1, "unknown function type ");
-  append_quoted(verdict, read.field.chars.data(), run_length, last_in_set);
+  append_quoted(verdict, read.field.chars.data(), show_after ? read.placed : run_length, last_in_set);
   return verdict;
 }
 
