@@ -1,5 +1,79 @@
-// PLACEHOLDER: not built yet; replaced by the real implementation.
+// The syntax check and its error flow. The check walks the line list from
+// head to the first invalid line, keeping the Macro walk state (message text
+// pending, STOP seen) for one run only; the status row (row 24 of the full
+// screen) tells the user it is busy, and a tone tells the outcome. Bringing
+// the bad line into view is left to the program flow.
 #include "syntax/checker.h"
 
-void check_syntax(ProgramState&, FileKind) {}
-void warn_syntax_error(ProgramState&) {}
+#include <string_view>
+
+#include "console/console.h"
+#include "console/presentation.h"
+#include "syntax/line_rules.h"
+
+namespace {
+
+constexpr std::string_view CHECKING_MESSAGE = "Checking SYNTAX, one moment please...";
+constexpr std::string_view WARNING_MESSAGE = "WARNING! The Syntax Check has Found an Error.";
+constexpr std::string_view ERROR_PROMPT = "Press Key...<ESCape>=Exit, Other=Show Error.";
+constexpr int STATUS_MESSAGE_COL = 4;
+constexpr int STATUS_CLEAR_COL = 2;
+constexpr int STATUS_CLEAR_WIDTH = 49;
+constexpr int WARNING_BLINKS = 3;
+constexpr int ESC_KEY = 27;
+
+void show_checking_message(ProgramState& state) {
+  set_full_screen(state);
+  go_to(state.console, STATUS_MESSAGE_COL, STATUS_ROW);
+  set_emphasis(state, true);
+  write_text(state.console, CHECKING_MESSAGE);
+}
+
+void remove_checking_message(ProgramState& state) {
+  go_to(state.console, STATUS_CLEAR_COL, STATUS_ROW);
+  write_repeat(state.console, ' ', STATUS_CLEAR_WIDTH);
+}
+
+// One blink: the warning for three pause units, then nothing for one.
+void blink_warning(ProgramState& state) {
+  go_to(state.console, STATUS_MESSAGE_COL, STATUS_ROW);
+  write_text(state.console, WARNING_MESSAGE);
+  delay(state.console, 3 * state.scheme.base_delay);
+  clear_status_row(state);
+  delay(state.console, state.scheme.base_delay);
+}
+
+}  // namespace
+
+LineNode* first_invalid_line(const LineList& lines, FileKind kind) {
+  LineWalk walk;
+  for (LineNode* line = lines.head; line != nullptr; line = line->next) {
+    if (!examine_line(kind, line->text, walk).valid) return line;
+    if (line == lines.tail) break;
+  }
+  return nullptr;
+}
+
+void check_syntax(ProgramState& state, FileKind kind) {
+  state.check.leave_with_error = false;
+  state.check.syntax_ok = true;
+  show_checking_message(state);
+  if (LineNode* bad = first_invalid_line(state.lines, kind)) {
+    state.view.current_line = bad;
+    state.check.syntax_ok = false;
+  }
+  result_tone(state, state.check.syntax_ok);
+  remove_checking_message(state);
+  set_edit_window(state);
+}
+
+void warn_syntax_error(ProgramState& state) {
+  set_emphasis(state, true);
+  for (int blink = 0; blink < WARNING_BLINKS; ++blink) blink_warning(state);
+  const int key = flash_prompt(state, ERROR_PROMPT, static_cast<int>(ERROR_PROMPT.size()));
+  // The second code of an extended key would otherwise reach the editor as
+  // a typed character; the key as a whole means "show the error".
+  if (key == 0) read_key(state.console);
+  clear_status_row(state);
+  state.check.leave_with_error = key == ESC_KEY;
+}

@@ -1,5 +1,6 @@
 // The syntax check run when the editor is left: walks the list from head,
-// stops at the first invalid line and makes it current.
+// stops at the first invalid line and makes it current; the warning and the
+// error prompt that follow an invalid line.
 #pragma once
 
 #include "program_state.h"
@@ -8,4 +9,9 @@
 // sounds the result tone. Entered in the edit window, left in it.
 void check_syntax(ProgramState& state, FileKind kind);
 // Blinks the warning three times and asks; sets leave_with_error (ESC).
+// Entered and left with the full screen and the emphasised presentation.
 void warn_syntax_error(ProgramState& state);
+
+// The first line of the list, from head, that the rules of kind reject;
+// null when every line passes (or the list is empty). Draws nothing.
+LineNode* first_invalid_line(const LineList& lines, FileKind kind);
