@@ -193,11 +193,12 @@ std::vector<std::string> full_texts(const ProgramState& state) {
   return out;
 }
 
-void run_sequence(int line_count_at_start, uint32_t seed, int steps) {
-  SCOPED_TRACE("lines " + std::to_string(line_count_at_start) + ", seed " + std::to_string(seed));
+void run_sequence(int line_count_at_start, uint32_t seed, int steps, bool monochrome = false) {
+  SCOPED_TRACE("lines " + std::to_string(line_count_at_start) + ", seed " + std::to_string(seed) +
+               (monochrome ? ", monochrome" : ""));
   RecordingHost host;
   ProgramState state;
-  attach_scripted(state, host);
+  attach_scripted(state, host, monochrome);
   FakePrinter printer;
   state.services.printer = &printer;
   state.kind.file_kind = FileKind::Macro;
@@ -253,6 +254,10 @@ TEST(EditorProperty, RandomKeysKeepTheListTheViewAndTheScreenInStep) {
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+TEST(EditorProperty, RandomKeysInMonochrome) {
+  for (const int lines : {1, 20, 300}) run_sequence(lines, 4242u + static_cast<uint32_t>(lines), 2500, true);
 }
 
 }  // namespace
