@@ -262,6 +262,14 @@ TEST_F(NameEntry, KeysTypedDuringTheNotFoundPauseAnswerTheQuestion) {
   EXPECT_EQ(screen_char(state, 48, 23), 'Y');
 }
 
+TEST_F(NameEntry, CreateQuestionLooksAtTheKeyboardOncePerBlink) {
+  host.type("AB\r");
+  host.press('Y', 2000);  // arrives during the second blink
+  ASSERT_TRUE(run());
+  EXPECT_EQ(host.clock(), 2200);
+  EXPECT_EQ(screen_char(state, 48, 23), 'Y');
+}
+
 TEST_F(NameEntry, EnterAnswersLikeY) {
   host.type("AB\r\r");
   ASSERT_TRUE(run());
