@@ -1,2 +1,115 @@
-// Entry point placeholder until the program flow lands.
-int main() { return 0; }
+// The program entry: reads the command line, makes sure it runs on a
+// terminal, sets up the console and the host services, and runs the program.
+// The terminal is given back on every way out through the exit handler,
+// which is installed before anything else happens.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "app/program_flow.h"
+#include "console/console.h"
+#include "console/fatal.h"
+#include "console/terminal_host.h"
+#include "files/directory_service.h"
+#include "files/file_service.h"
+#include "files/printer_sink.h"
+#include "program_state.h"
+
+namespace {
+
+constexpr const char* PROGRAM_NAME = "ruduro";
+
+// Everything the run owns. It lives in main's frame, which stays valid while
+// the exit handlers run (exit does not unwind it).
+struct Run {
+  ProgramState state;
+  std::unique_ptr<ConsoleHost> host;
+  std::unique_ptr<FileService> files;
+  std::unique_ptr<DirectoryService> directory;
+  std::unique_ptr<PrinterSink> printer;
+};
+
+// Gives back the start-up text mode, then the terminal itself (also when a
+// Ctrl-C has already detached the host from the console).
+void exit_handler(void* context) {
+  Run& run = *static_cast<Run*>(context);
+  restore_start_mode(run.state.console);
+  if (run.host != nullptr) run.host->restore();
+}
+
+// An exception nobody caught: out of memory is the run-time error 203, any
+// other ends the program after the terminal is back.
+void on_terminate() {
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+      fatal_error(ERR_OUT_OF_MEMORY, "memory allocation");
+    } catch (...) {
+    }
+  }
+  run_exit_handlers();
+  std::fputs("ruduro: internal error\n", stderr);
+  std::abort();
+}
+
+// Reads the command line. Returns the exit status when the program is to end
+// here, -1 to run the editor.
+int read_arguments(int argc, char** argv) {
+  if (argc <= 1) return -1;
+  std::fprintf(stderr, "%s: unexpected argument '%s'\n", PROGRAM_NAME, argv[1]);
+  std::fprintf(stderr, "usage: %s\n  (run it without arguments, in a terminal of at least 80 x 25)\n", PROGRAM_NAME);
+  return 2;
+}
+
+bool on_a_terminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+// SIGINT, SIGHUP and SIGTERM become stops the console acts on at its next
+// operation; a printer pipe that closes must not kill the program.
+void install_signal_handlers() {
+  struct sigaction stop_action {};
+  stop_action.sa_handler = note_stop_signal;
+  stop_action.sa_flags = SA_RESTART;
+  sigemptyset(&stop_action.sa_mask);
+  for (int sig : {SIGINT, SIGHUP, SIGTERM}) sigaddset(&stop_action.sa_mask, sig);
+  for (int sig : {SIGINT, SIGHUP, SIGTERM}) sigaction(sig, &stop_action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int status = read_arguments(argc, argv); status >= 0) return status;
+  if (!on_a_terminal()) {
+    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", PROGRAM_NAME);
+    return 1;
+  }
+
+  Run run;
+  install_exit_handler(exit_handler, &run);
+  std::set_terminate(on_terminate);
+  // Before the terminal is taken over, so that curses does not put its own
+  // handlers in place of these.
+  install_signal_handlers();
+
+  run.host = make_terminal_host();
+  if (run.host == nullptr) {
+    std::fprintf(stderr, "%s: cannot set up the terminal (is TERM right?)\n", PROGRAM_NAME);
+    return 1;
+  }
+  attach_host(run.state.console, run.host.get());
+
+  run.files = make_posix_file_service();
+  run.directory = make_posix_directory_service();
+  run.printer = make_printer_sink();
+  run.state.services = HostServices{run.files.get(), run.directory.get(), run.printer.get()};
+  run.state.console.start_attr = 7;
+
+  run_program(run.state);
+  end_normally();
+}

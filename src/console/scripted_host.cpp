@@ -43,6 +43,9 @@ int ScriptedHost::poll_key() {
 }
 
 int ScriptedHost::wait_key() {
+  // As the terminal host does: a stop already noticed (a Ctrl-C polled just
+  // before) ends the wait at once.
+  if (stop_ != HostStop::None) return -1;
   if (keys_.empty()) throw ScriptExhausted();
   now_ = std::max(now_, keys_.front().at_ms);
   return take_front();
