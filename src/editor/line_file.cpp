@@ -54,10 +54,10 @@ struct RecordReader {
   bool after_cr = false;         // the last byte was a CR; an LF now is its line end
   bool keep_next_empty = false;  // the last record read MESSAGE in columns 3..9
   bool at_end = false;           // Ctrl-Z was read
-  unsigned char record[LINE_WIDTH]{};  // the kept characters of the record being read
-  size_t record_length = 0;            // its characters so far, kept or not
+  unsigned char record[LINE_WIDTH]{};      // the kept characters of the record being read
+  size_t record_length = 0;                // its characters so far, kept or not
   unsigned char file_start[LINE_WIDTH]{};  // the first bytes of the file
-  size_t file_length = 0;                  // bytes passed so far
+  size_t block_offset = 0;                 // bytes of the file before the current block
 };
 
 void end_record(RecordReader& reader) {
@@ -70,50 +70,69 @@ void end_record(RecordReader& reader) {
   append_after_tail(reader.state.lines, line);
 }
 
-// The first CR shows that LFs were ordinary characters all along: everything
-// before it is one record, of which the file's first bytes are kept.
-void reread_as_cr_file(RecordReader& reader) {
+// The first CR shows that LFs were ordinary characters all along: the
+// `passed` bytes before it form one record, of which the first are kept.
+void reread_as_cr_file(RecordReader& reader, size_t passed) {
   reader.no_cr_yet = false;
   release_lines(reader.state);
   reader.keep_next_empty = false;
-  const size_t kept = reader.file_length < LINE_WIDTH ? reader.file_length : LINE_WIDTH;
-  std::memcpy(reader.record, reader.file_start, kept);
-  reader.record_length = reader.file_length;
+  std::memcpy(reader.record, reader.file_start, passed < LINE_WIDTH ? passed : LINE_WIDTH);
+  reader.record_length = passed;
 }
 
-void add_character(RecordReader& reader, unsigned char c) {
-  if (reader.record_length < LINE_WIDTH) reader.record[reader.record_length] = c;
-  ++reader.record_length;
-}
-
-void take_byte(RecordReader& reader, unsigned char c) {
-  if (reader.after_cr) {
-    reader.after_cr = false;
-    if (c == LF) return;
+void add_characters(RecordReader& reader, const unsigned char* run, size_t size) {
+  if (reader.record_length < LINE_WIDTH) {
+    const size_t room = LINE_WIDTH - reader.record_length;
+    std::memcpy(reader.record + reader.record_length, run, size < room ? size : room);
   }
+  reader.record_length += size;
+}
+
+void remember_file_start(RecordReader& reader, const unsigned char* bytes, size_t size) {
+  if (reader.block_offset >= LINE_WIDTH) return;
+  const size_t room = LINE_WIDTH - reader.block_offset;
+  std::memcpy(reader.file_start + reader.block_offset, bytes, size < room ? size : room);
+}
+
+// Whether c needs more than being added to the record.
+bool is_special(const RecordReader& reader, unsigned char c) {
+  return c == CR || c == CTRL_Z || (c == LF && reader.no_cr_yet);
+}
+
+// Acts on a special byte found at `offset` of the current block.
+void take_special(RecordReader& reader, unsigned char c, size_t offset) {
   switch (c) {
     case CTRL_Z:
       reader.at_end = true;
       return;
     case CR:
-      if (reader.no_cr_yet) reread_as_cr_file(reader);
+      if (reader.no_cr_yet) reread_as_cr_file(reader, reader.block_offset + offset);
       reader.after_cr = true;
       return end_record(reader);
-    case LF:
-      if (reader.no_cr_yet) return end_record(reader);
-      return add_character(reader, c);
-    default:
-      return add_character(reader, c);
+    default:  // LF in a Unix text file
+      return end_record(reader);
   }
 }
 
 void take_block(RecordReader& reader, const unsigned char* bytes, size_t size) {
-  for (size_t i = 0; i < size && !reader.at_end; ++i) {
-    take_byte(reader, bytes[i]);
-    if (!reader.no_cr_yet) continue;
-    if (reader.file_length < LINE_WIDTH) reader.file_start[reader.file_length] = bytes[i];
-    ++reader.file_length;
+  if (reader.no_cr_yet) remember_file_start(reader, bytes, size);
+  size_t i = 0;
+  while (i < size && !reader.at_end) {
+    if (reader.after_cr) {
+      reader.after_cr = false;
+      if (bytes[i] == LF) {
+        ++i;
+        continue;
+      }
+    }
+    size_t run_end = i;
+    while (run_end < size && !is_special(reader, bytes[run_end])) ++run_end;
+    add_characters(reader, bytes + i, run_end - i);
+    if (run_end == size) break;
+    take_special(reader, bytes[run_end], run_end);
+    i = run_end + 1;
   }
+  reader.block_offset += size;
 }
 
 // The last record needs no line end.

@@ -15,11 +15,13 @@
 namespace {
 
 constexpr size_t FIRST_CHUNK_NODES = 64;
-constexpr size_t LARGEST_CHUNK_NODES = 16384;
+// A large chunk with the allocator's few bytes of header fills 4 MiB of
+// whole pages, so that no page is touched for a handful of bytes.
+constexpr size_t LARGEST_CHUNK_NODES = ((size_t{4} << 20) - 64) / sizeof(LineNode);
 
 // Chunk i holds 64 << i nodes, at most LARGEST_CHUNK_NODES.
 size_t chunk_nodes(size_t index) {
-  if (index >= 8) return LARGEST_CHUNK_NODES;
+  if (index >= 16) return LARGEST_CHUNK_NODES;
   const size_t nodes = FIRST_CHUNK_NODES << index;
   return nodes < LARGEST_CHUNK_NODES ? nodes : LARGEST_CHUNK_NODES;
 }

@@ -147,13 +147,9 @@ TEST(LinePool, LongListCostsItsNodesAndLittleMore) {
   for (const LineNode* node = state.lines.head; node != nullptr; node = node->next)
     if (line_text(node) != std::to_string(++expected)) ++mismatches;
   EXPECT_EQ(mismatches, 0);
-  // Chunks are large: a few dozen allocations for the whole list, and the
-  // nodes allocated beyond those used fit in the last chunk.
-  const LinePool& pool = state.lines.pool;
-  EXPECT_LT(pool.chunks.size(), 40u);
-  size_t allocated = 0;
-  for (size_t i = 0; i + 1 < pool.chunks.size(); ++i) allocated += std::min<size_t>(size_t{64} << std::min<size_t>(i, 8), 16384);
-  EXPECT_EQ(allocated + pool.used_in_last, size_t{count});
+  // Chunks are large: a handful of allocations for the whole list.
+  EXPECT_LE(state.lines.pool.chunks.size(), 20u);
+  EXPECT_EQ(state.lines.pool.live, size_t{count});
 }
 
 TEST(ReleaseLines, DiscardsEverythingAndAllowsANewList) {
