@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
 
   Run run;
   install_exit_handler(exit_handler, &run);
+  // A plain exit() from anywhere still gives the terminal back.
+  std::atexit(+[] { run_exit_handlers(); });
   std::set_terminate(on_terminate);
   // Before the terminal is taken over, so that curses does not put its own
   // handlers in place of these.

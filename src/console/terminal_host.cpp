@@ -117,9 +117,12 @@ Look look_of(Attribute attr, ColorDepth depth) {
   const int bg = (attr >> 4) & 0x07;
   const attr_t blink = (attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
   const attr_t bold = (fg & 0x08) != 0 ? A_BOLD : A_NORMAL;
+  // Bright white on black is the monochrome scheme's high intensity, which
+  // shows bold as well as bright.
+  const attr_t mono_bold = fg == 15 && bg == 0 ? A_BOLD : A_NORMAL;
   switch (depth) {
     case ColorDepth::Sixteen:
-      return Look{blink, static_cast<short>(1 + bg * 16 + fg)};
+      return Look{blink | mono_bold, static_cast<short>(1 + bg * 16 + fg)};
     case ColorDepth::Eight:
       return Look{blink | bold, static_cast<short>(1 + bg * 8 + (fg & 0x07))};
     case ColorDepth::None:
@@ -227,7 +230,8 @@ bool TerminalHost::start() {
   sigemptyset(&resize_action.sa_mask);
   sigaction(SIGWINCH, &resize_action, nullptr);
 
-  std::setlocale(LC_ALL, "");
+  // Only the character type: numbers and messages keep the C conventions.
+  std::setlocale(LC_CTYPE, "");
   use_tioctl(TRUE);  // the terminal's own size beats stale LINES / COLUMNS
   term_ = newterm(nullptr, stdout, stdin);
   if (term_ == nullptr) return false;
