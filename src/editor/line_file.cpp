@@ -1,10 +1,6 @@
-// The edit file on disk. Records end in CR (an LF right after it belongs to
-// the line end; a bare LF is an ordinary character); Ctrl-Z ends the file
-// wherever it stands. A file that holds no CR at all is a Unix text file, in
-// which each LF ends a record. Of a record the first 76 characters are kept;
-// empty records are dropped except the one right after a record whose
-// columns 3 to 9 read MESSAGE. The file is read and written in large blocks
-// so that files of millions of lines load and save quickly.
+// The edit file on disk. Loading turns the records that the reading rules
+// keep (editor/record_reader.h) into lines. The file is read and written in
+// large blocks so that files of millions of lines load and save quickly.
 //
 // Saving keeps the previous version as the backup file. A save that fails at
 // any step leaves the text in memory as it was and the previous version on
@@ -22,6 +18,7 @@
 #include "console/fatal.h"
 #include "console/presentation.h"
 #include "editor/line_list.h"
+#include "editor/record_reader.h"
 #include "files/file_service.h"
 
 namespace {
@@ -30,115 +27,24 @@ constexpr size_t READ_BLOCK = size_t{1} << 20;
 constexpr size_t WRITE_BLOCK = size_t{1} << 20;
 constexpr unsigned char CR = 13;
 constexpr unsigned char LF = 10;
-constexpr unsigned char CTRL_Z = 26;
 constexpr std::string_view SAVING_MESSAGE = "Saving Changes...One moment please.";
 // Where a created file is written before it takes its name, so that a failed
 // save never leaves a half-written file under that name.
 constexpr std::string_view SAVE_TEMPORARY_SUFFIX = ".ruduro-save";
 
-// Columns 3 to 9 read MESSAGE, in any letter case.
-bool reads_message(const LineNode* line) {
-  constexpr std::string_view word = "MESSAGE";
-  for (size_t i = 0; i < word.size(); ++i) {
-    unsigned char c = line->text[2 + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    if (c != static_cast<unsigned char>(word[i])) return false;
-  }
-  return true;
-}
-
-// Splits the bytes of the file into records and builds the list from them.
-struct RecordReader {
+// Builds the list from the records that loading keeps.
+struct ListBuilder {
   ProgramState& state;
-  bool no_cr_yet = true;         // Unix reading: LF ends a record until a CR turns up
-  bool after_cr = false;         // the last byte was a CR; an LF now is its line end
-  bool keep_next_empty = false;  // the last record read MESSAGE in columns 3..9
-  bool at_end = false;           // Ctrl-Z was read
-  unsigned char record[LINE_WIDTH]{};      // the kept characters of the record being read
-  size_t record_length = 0;                // its characters so far, kept or not
-  unsigned char file_start[LINE_WIDTH]{};  // the first bytes of the file
-  size_t block_offset = 0;                 // bytes of the file before the current block
+
+  void take_record(const Record& record) {
+    if (!record.kept) return;
+    LineNode* line = new_blank_line(state);
+    std::memcpy(line->text, record.chars, record.length);
+    append_after_tail(state.lines, line);
+  }
+  // A CR late in the file: the lines built from LF-ended records go.
+  void restart() { release_lines(state); }
 };
-
-void end_record(RecordReader& reader) {
-  const size_t length = reader.record_length;
-  reader.record_length = 0;
-  if (length == 0 && !reader.keep_next_empty) return;
-  LineNode* line = new_blank_line(reader.state);
-  std::memcpy(line->text, reader.record, length < LINE_WIDTH ? length : LINE_WIDTH);
-  reader.keep_next_empty = reads_message(line);
-  append_after_tail(reader.state.lines, line);
-}
-
-// The first CR shows that LFs were ordinary characters all along: the
-// `passed` bytes before it form one record, of which the first are kept.
-void reread_as_cr_file(RecordReader& reader, size_t passed) {
-  reader.no_cr_yet = false;
-  release_lines(reader.state);
-  reader.keep_next_empty = false;
-  std::memcpy(reader.record, reader.file_start, passed < LINE_WIDTH ? passed : LINE_WIDTH);
-  reader.record_length = passed;
-}
-
-void add_characters(RecordReader& reader, const unsigned char* run, size_t size) {
-  if (reader.record_length < LINE_WIDTH) {
-    const size_t room = LINE_WIDTH - reader.record_length;
-    std::memcpy(reader.record + reader.record_length, run, size < room ? size : room);
-  }
-  reader.record_length += size;
-}
-
-void remember_file_start(RecordReader& reader, const unsigned char* bytes, size_t size) {
-  if (reader.block_offset >= LINE_WIDTH) return;
-  const size_t room = LINE_WIDTH - reader.block_offset;
-  std::memcpy(reader.file_start + reader.block_offset, bytes, size < room ? size : room);
-}
-
-// Whether c needs more than being added to the record.
-bool is_special(const RecordReader& reader, unsigned char c) {
-  return c == CR || c == CTRL_Z || (c == LF && reader.no_cr_yet);
-}
-
-// Acts on a special byte found at `offset` of the current block.
-void take_special(RecordReader& reader, unsigned char c, size_t offset) {
-  switch (c) {
-    case CTRL_Z:
-      reader.at_end = true;
-      return;
-    case CR:
-      if (reader.no_cr_yet) reread_as_cr_file(reader, reader.block_offset + offset);
-      reader.after_cr = true;
-      return end_record(reader);
-    default:  // LF in a Unix text file
-      return end_record(reader);
-  }
-}
-
-void take_block(RecordReader& reader, const unsigned char* bytes, size_t size) {
-  if (reader.no_cr_yet) remember_file_start(reader, bytes, size);
-  size_t i = 0;
-  while (i < size && !reader.at_end) {
-    if (reader.after_cr) {
-      reader.after_cr = false;
-      if (bytes[i] == LF) {
-        ++i;
-        continue;
-      }
-    }
-    size_t run_end = i;
-    while (run_end < size && !is_special(reader, bytes[run_end])) ++run_end;
-    add_characters(reader, bytes + i, run_end - i);
-    if (run_end == size) break;
-    take_special(reader, bytes[run_end], run_end);
-    i = run_end + 1;
-  }
-  reader.block_offset += size;
-}
-
-// The last record needs no line end.
-void end_of_file(RecordReader& reader) {
-  if (reader.record_length > 0) end_record(reader);
-}
 
 // The state of a created file: one blank line with the new-line mark.
 void give_single_line(ProgramState& state) {
@@ -153,16 +59,17 @@ std::unique_ptr<char[]> block_buffer(size_t size, const char* place) {
   return buffer;
 }
 
-void read_records(FileService& files, int handle, RecordReader& reader) {
+void read_records(FileService& files, int handle, ListBuilder& builder) {
   std::unique_ptr<char[]> buffer = block_buffer(READ_BLOCK, "load_lines");
-  while (!reader.at_end) {
+  RecordScan scan;
+  while (!scan.at_end) {
     size_t got = 0;
     const int code = files.read(handle, buffer.get(), READ_BLOCK, got);
     if (code != 0) fatal_error(code, "load_lines");
     if (got == 0) break;
-    take_block(reader, reinterpret_cast<const unsigned char*>(buffer.get()), got);
+    scan_block(scan, builder, reinterpret_cast<const unsigned char*>(buffer.get()), got);
   }
-  end_of_file(reader);
+  end_of_records(scan, builder);
 }
 
 // The column of the last non-blank character, 0 for a blank line. Eight
@@ -294,8 +201,8 @@ void load_lines(ProgramState& state) {
   int handle = -1;
   int code = files.open_read(host_file_name(state.naming.file_name), handle);
   if (code != 0) fatal_error(code, "load_lines");
-  RecordReader reader{state};
-  read_records(files, handle, reader);
+  ListBuilder builder{state};
+  read_records(files, handle, builder);
   code = files.close_read(handle);
   if (code != 0) fatal_error(code, "load_lines");
   if (state.lines.head == nullptr) give_single_line(state);
