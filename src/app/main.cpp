@@ -34,12 +34,11 @@ struct Run {
   std::unique_ptr<PrinterSink> printer;
 };
 
-// Gives back the start-up text mode, then the terminal itself (also when a
-// Ctrl-C has already detached the host from the console).
+// Gives back the start-up text mode; restoring the console restores the
+// terminal through its host.
 void exit_handler(void* context) {
   Run& run = *static_cast<Run*>(context);
   restore_start_mode(run.state.console);
-  if (run.host != nullptr) run.host->restore();
 }
 
 // An exception nobody caught: out of memory is the run-time error 203, any

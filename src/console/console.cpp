@@ -33,8 +33,12 @@ void check_stop(Console& con) {
     case HostStop::None:
       return;
     case HostStop::Break: {
-      con.host = nullptr;  // "^C" must not recurse into this check
+      // "^C" is written with the host set aside so the write cannot recurse
+      // into this check; the exit handler then needs the host back.
+      ConsoleHost* host = con.host;
+      con.host = nullptr;
       write_text(con, "^C\r\n");
+      con.host = host;
       return end_on_break();
     }
     case HostStop::HangUp:
