@@ -12,6 +12,7 @@
 #include <new>
 
 #include "app/program_flow.h"
+#include "app/rescue.h"
 #include "console/console.h"
 #include "console/fatal.h"
 #include "console/terminal_host.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
 
   Run run;
   install_exit_handler(exit_handler, &run);
+  // A hang-up or SIGTERM while a file is open keeps its text first.
+  install_rescue(run.state);
   // A plain exit() from anywhere still gives the terminal back.
   std::atexit(+[] { run_exit_handlers(); });
   std::set_terminate(on_terminate);

@@ -63,8 +63,13 @@ void end_on_break() {
 
 void end_on_signal(int signal_number) {
   enter_once(128 + signal_number);
-  if (rescue_handler != nullptr) rescue_handler(rescue_context, signal_number);
+  const char* message = rescue_handler != nullptr ? rescue_handler(rescue_context, signal_number) : nullptr;
   run_exit_handlers();
+  // Only now can the user see it: the terminal is back.
+  if (message != nullptr) {
+    std::fputs(message, stderr);
+    std::fflush(stderr);
+  }
   std::exit(128 + signal_number);
 }
 

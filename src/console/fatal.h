@@ -10,8 +10,9 @@ void install_exit_handler(ExitHandler handler, void* context);
 void run_exit_handlers();
 
 // Called on a hang-up or SIGTERM before the exit handler runs, so that the
-// text of an open file can be kept. May be left unset.
-using RescueHandler = void (*)(void* context, int signal_number);
+// text of an open file can be kept. Returns a message for standard error,
+// shown once the terminal is restored, or null. May be left unset.
+using RescueHandler = const char* (*)(void* context, int signal_number);
 void install_rescue_handler(RescueHandler handler, void* context);
 
 // "Runtime error NNN at PLACE." on standard error after the terminal is
@@ -19,7 +20,8 @@ void install_rescue_handler(RescueHandler handler, void* context);
 [[noreturn]] void fatal_error(int code, const char* place);
 // Ctrl-Break: the console has written "^C"; exit status 255.
 [[noreturn]] void end_on_break();
-// A terminal that went away or SIGTERM: rescue, restore, exit 128 + signal.
+// A terminal that went away or SIGTERM: rescue, restore, the rescue's
+// message, exit 128 + signal.
 [[noreturn]] void end_on_signal(int signal_number);
 // The normal end: exit handler, then exit status 0.
 [[noreturn]] void end_normally();
