@@ -17,10 +17,12 @@
 // that CR become record 1. A sink therefore treats what it got while
 // records_may_restart() holds as provisional.
 //
-// Cost: a run of ordinary bytes is found with one test per byte and copied
-// once; the sink is a template parameter so the per-record call inlines.
+// Cost: the end of a run of ordinary bytes is found eight bytes at a time and
+// the run copied once; the sink is a template parameter so the per-record
+// call inlines.
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +32,8 @@
 
 // One record as loading sees it.
 struct Record {
-  const unsigned char* chars;  // the characters kept: the first LINE_WIDTH of the record
-  size_t length;               // how many there are, 0..LINE_WIDTH
+  const unsigned char* chars;  // LINE_WIDTH readable bytes; the first `length` are the record's
+  size_t length;               // characters kept (its first LINE_WIDTH), 0..LINE_WIDTH
   uint64_t number;             // the record's place in the file, from 1
   bool kept;                   // loading makes it a line; false for a dropped empty record
 };
@@ -119,6 +121,44 @@ inline bool is_special(const RecordScan& scan, unsigned char c) {
   return c == RECORD_CR || c == RECORD_CTRL_Z || (c == RECORD_LF && scan.no_cr_yet);
 }
 
+// A flag in the top bit of every byte of word that equals c; the lowest
+// flag is always right (a borrow can only flag bytes above a true one).
+inline uint64_t bytes_equal_to(uint64_t word, unsigned char c) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t highs = 0x8080808080808080ull;
+  const uint64_t x = word ^ (ones * c);
+  return (x - ones) & ~x & highs;
+}
+
+// Whether any byte of word is below the CTRL_Z + 1 that bounds every
+// special byte; exact for the word as a whole.
+inline bool has_control_byte(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t highs = 0x8080808080808080ull;
+  return ((word - ones * (RECORD_CTRL_Z + 1)) & ~word & highs) != 0;
+}
+
+// The offset of the first special byte of bytes[from, size), or size. Eight
+// bytes at a time, since records are short and blocks long; most words hold
+// no control byte at all and cost one test.
+inline size_t find_special(const RecordScan& scan, const unsigned char* bytes, size_t from, size_t size) {
+  static_assert(RECORD_CR < RECORD_CTRL_Z && RECORD_LF < RECORD_CTRL_Z);
+  size_t at = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t lf_counts = scan.no_cr_yet ? ~uint64_t{0} : 0;
+    for (; at + 8 <= size; at += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes + at, sizeof word);
+      if (!has_control_byte(word)) continue;
+      const uint64_t found = bytes_equal_to(word, RECORD_CR) | bytes_equal_to(word, RECORD_CTRL_Z) |
+                             (bytes_equal_to(word, RECORD_LF) & lf_counts);
+      if (found != 0) return at + static_cast<size_t>(std::countr_zero(found) / 8);
+    }
+  }
+  while (at < size && !is_special(scan, bytes[at])) ++at;
+  return at;
+}
+
 // Acts on a special byte found at `offset` of the current block.
 template <RecordSink Sink>
 void take_special(RecordScan& scan, Sink& sink, unsigned char c, size_t offset) {
@@ -153,8 +193,7 @@ void scan_block(RecordScan& scan, Sink& sink, const unsigned char* bytes, size_t
         continue;
       }
     }
-    size_t run_end = i;
-    while (run_end < size && !is_special(scan, bytes[run_end])) ++run_end;
+    const size_t run_end = find_special(scan, bytes, i, size);
     add_characters(scan, bytes + i, run_end - i);
     if (run_end == size) break;
     take_special(scan, sink, bytes[run_end], run_end);
