@@ -29,3 +29,14 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# `make install` copies the built program and its manual page under PREFIX;
+# DESTDIR, when given, is put in front of every path (for packaging). Build
+# first with `make`.
+PREFIX ?= /usr/local
+.PHONY: install
+install:
+	@test -x $(BUILD)/ruduro || { echo "no $(BUILD)/ruduro: run make first" >&2; exit 1; }
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 755 $(BUILD)/ruduro $(DESTDIR)$(PREFIX)/bin/ruduro
+	install -m 644 man/ruduro.1 $(DESTDIR)$(PREFIX)/share/man/man1/ruduro.1
