@@ -54,8 +54,9 @@ struct RescueFixture {
 
 TEST(Rescue, WritesTheBytesASaveWrites) {
   RescueFixture f;
-  const std::vector<std::string> lines = {"  leading blanks stay", "trailing blanks go    ", "", std::string(76, 'x'),
-                                          MARK, "inner   blanks", "\x01\xB0\xFF"};
+  const std::vector<std::string> lines = {
+      "  leading blanks stay", "trailing blanks go    ", "", std::string(76, 'x'), MARK, "inner   blanks",
+      "\x01\xB0\xFF"};
   f.open_file("ABC.MAM", lines);
   const char* message = rescue_open_file(f.state, SIGHUP);
   ASSERT_NE(message, nullptr);
@@ -207,23 +208,35 @@ const std::string CTRL_C = "\x03";
 
 struct StopCase {
   const char* name;
-  Files before;         // the folder before the run
-  std::string keys;     // from the kind prompt on
-  const char* cue;      // the moment of the stop; empty: in the editor
+  Files before;      // the folder before the run
+  std::string keys;  // from the kind prompt on
+  const char* cue;   // the moment of the stop; empty: in the editor
   HostStop stop;
   int status;
   const char* stderr_pattern;  // the whole of standard error
   Files after;                 // the whole folder after the run
 };
 
-const char* const KEPT_ABC = "\\[restored\\]\nruduro: the terminal went away; the text of ABC\\.MAM is kept in "
-                             "ABC\\.MAM\\.save\n";
+const char* const KEPT_ABC =
+    "\\[restored\\]\nruduro: the terminal went away; the text of ABC\\.MAM is kept in "
+    "ABC\\.MAM\\.save\n";
 const char* const ONLY_RESTORED = "\\[restored\\]\n";
 
 const StopCase stop_cases[] = {
-    {"hang-up in the editor of a created macro file", {}, "MMABC\rY1 BEEP\r0 STOP", "", HostStop::HangUp, 129,
-     KEPT_ABC, {{"ABC.MAM.save", "1 BEEP\r\n0 STOP\r\n"}}},
-    {"SIGTERM in the editor of a changed file", {{"DEMO.IMP", "1\r\n2  \r\n"}}, "IDEMO\r9", "", HostStop::Terminate, 143,
+    {"hang-up in the editor of a created macro file",
+     {},
+     "MMABC\rY1 BEEP\r0 STOP",
+     "",
+     HostStop::HangUp,
+     129,
+     KEPT_ABC,
+     {{"ABC.MAM.save", "1 BEEP\r\n0 STOP\r\n"}}},
+    {"SIGTERM in the editor of a changed file",
+     {{"DEMO.IMP", "1\r\n2  \r\n"}},
+     "IDEMO\r9",
+     "",
+     HostStop::Terminate,
+     143,
      "\\[restored\\]\nruduro: stopped by SIGTERM; the text of DEMO\\.IMP is kept in DEMO\\.IMP\\.save\n",
      {{"DEMO.IMP", "1\r\n2  \r\n"}, {"DEMO.IMP.save", "9\r\n2\r\n"}}},
     {"a taken name gets the next number",
@@ -234,21 +247,48 @@ const StopCase stop_cases[] = {
      129,
      "\\[restored\\]\nruduro: the terminal went away; the text of DEMO\\.IMP is kept in DEMO\\.IMP\\.save\\.1\n",
      {{"DEMO.IMP", "1\r\n"}, {"DEMO.IMP.save", "kept before\r\n"}, {"DEMO.IMP.save.1", "1\r\n"}}},
-    {"during the syntax warning", {}, "IT\rY" + ESC, "WARNING!", HostStop::HangUp, 129,
+    {"during the syntax warning",
+     {},
+     "IT\rY" + ESC,
+     "WARNING!",
+     HostStop::HangUp,
+     129,
      "\\[restored\\]\nruduro: the terminal went away; the text of T\\.IMP is kept in T\\.IMP\\.save\n",
      {{"T.IMP.save", MARK + "\r\n"}}},
-    {"at the save question", {}, "IT\rY5\r6" + ESC, "SAVE changes?", HostStop::Terminate, 143,
+    {"at the save question",
+     {},
+     "IT\rY5\r6" + ESC,
+     "SAVE changes?",
+     HostStop::Terminate,
+     143,
      "\\[restored\\]\nruduro: stopped by SIGTERM; the text of T\\.IMP is kept in T\\.IMP\\.save\n",
      {{"T.IMP.save", "5\r\n6\r\n"}}},
-    {"at the continue question after a save", {}, "IT\rY5" + ESC + "Y", "CONTINUE editing", HostStop::HangUp, 129,
+    {"at the continue question after a save",
+     {},
+     "IT\rY5" + ESC + "Y",
+     "CONTINUE editing",
+     HostStop::HangUp,
+     129,
      "\\[restored\\]\nruduro: the terminal went away; the text of T\\.IMP is kept in T\\.IMP\\.save\n",
      {{"T.IMP", "5\r\n"}, {"T.IMP.save", "5\r\n"}}},
     {"no file yet: the kind prompt", {}, "", "Enter edit file TYPE", HostStop::HangUp, 129, ONLY_RESTORED, {}},
     {"no file yet: the create question", {}, "IT\r", "Create File?", HostStop::Terminate, 143, ONLY_RESTORED, {}},
-    {"no file any more: the new-file question", {}, "IT\rY5" + ESC + "NN", "Edit a NEW file?", HostStop::HangUp,
-     129, ONLY_RESTORED, {}},
-    {"Ctrl-C in the editor keeps nothing", {{"DEMO.IMP", "1\r\n"}}, "IDEMO\r9" + CTRL_C, "", HostStop::HangUp, 255,
-     ONLY_RESTORED, {{"DEMO.IMP", "1\r\n"}}},
+    {"no file any more: the new-file question",
+     {},
+     "IT\rY5" + ESC + "NN",
+     "Edit a NEW file?",
+     HostStop::HangUp,
+     129,
+     ONLY_RESTORED,
+     {}},
+    {"Ctrl-C in the editor keeps nothing",
+     {{"DEMO.IMP", "1\r\n"}},
+     "IDEMO\r9" + CTRL_C,
+     "",
+     HostStop::HangUp,
+     255,
+     ONLY_RESTORED,
+     {{"DEMO.IMP", "1\r\n"}}},
 };
 
 TEST(RescueDeathTest, AStopFromOutsideKeepsTheTextOfTheOpenFile) {
@@ -276,7 +316,8 @@ TEST(RescueDeathTest, AStopFromOutsideKeepsTheTextOfTheOpenFile) {
 
 TEST(RescueDeathTest, AFailedRescueSaysWhyAndStillEnds) {
   TempFolder folder;
-  EXPECT_EXIT(run_with_one_byte_files("IT\rY5"), ::testing::ExitedWithCode(129),
+  EXPECT_EXIT(
+      run_with_one_byte_files("IT\rY5"), ::testing::ExitedWithCode(129),
       ::testing::MatchesRegex("\\[restored\\]\nruduro: the terminal went away; the text of T\\.IMP could not be "
                               "kept: T\\.IMP\\.save: File too large\n"));
   EXPECT_TRUE(folder_files().empty()) << "a partial file was left";
