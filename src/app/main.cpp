@@ -12,6 +12,7 @@
 #include <new>
 
 #include "app/program_flow.h"
+#include "app/command_line.h"
 #include "app/rescue.h"
 #include "console/console.h"
 #include "console/fatal.h"
@@ -58,15 +59,6 @@ void on_terminate() {
   std::abort();
 }
 
-// Reads the command line. Returns the exit status when the program is to end
-// here, -1 to run the editor.
-int read_arguments(int argc, char** argv) {
-  if (argc <= 1) return -1;
-  std::fprintf(stderr, "%s: unexpected argument '%s'\n", PROGRAM_NAME, argv[1]);
-  std::fprintf(stderr, "usage: %s\n  (run it without arguments, in a terminal of at least 80 x 25)\n", PROGRAM_NAME);
-  return 2;
-}
-
 bool on_a_terminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 // SIGINT, SIGHUP and SIGTERM become stops the console acts on at its next
@@ -84,7 +76,7 @@ void install_signal_handlers() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = read_arguments(argc, argv); status >= 0) return status;
+  if (const int status = run_command_line(argc, argv); status != RUN_THE_EDITOR) return status;
   if (!on_a_terminal()) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", PROGRAM_NAME);
     return 1;
