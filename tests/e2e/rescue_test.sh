@@ -88,6 +88,34 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 expect_text_in GHI.MAM.save
 
+# The same with SIGHUP blocked before the program starts: the end of input
+# on the terminal alone counts as a hang-up. Needs python3 to block it.
+if command -v python3 >/dev/null; then
+  e2e_step "the terminal goes away while editing, SIGHUP blocked"
+  cat >"$E2E_DIR/without-hangup-signal" <<PY
+#!/usr/bin/env python3
+import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP})
+os.execv("$E2E_BIN", ["$E2E_BIN"] + sys.argv[1:])
+PY
+  chmod +x "$E2E_DIR/without-hangup-signal"
+  real_bin="$E2E_BIN"
+  E2E_BIN="$E2E_DIR/without-hangup-signal"
+  open_new_macro MNO
+  E2E_BIN="$real_bin"
+  pid="$(e2e_pid)"
+  grep -q "^SigBlk:.*[13579bdf]$" "/proc/$pid/status" || e2e_fail "SIGHUP is not blocked in the program"
+  e2e_tmux kill-server
+  deadline=$((SECONDS + 5))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$SECONDS" -ge "$deadline" ] && e2e_fail "still running 5 s after its terminal went away"
+    sleep "$E2E_POLL"
+  done
+  expect_text_in MNO.MAM.save
+else
+  e2e_step "skipped: the lost terminal without SIGHUP needs python3"
+fi
+
 e2e_step "Ctrl-C in the editor writes nothing"
 open_new_macro JKL
 e2e_keys C-c
