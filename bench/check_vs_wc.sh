@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times `ruduro --check` beside `wc -l` on the same files in one run: a folder
 # of 1,000 Macro files of 1,000 lines, and one Macro file of 5,000,000 lines.
-# Prints the best of five wall times of each and their ratio (the aim is at
-# most 10). Usage: bench/check_vs_wc.sh [RUDURO] (default build/ruduro).
+# Prints the best of RUNS (default 5) wall times of each and their ratio (the
+# aim is at most 10). Usage: [RUNS=N] bench/check_vs_wc.sh [RUDURO] (default
+# build/ruduro).
 #
 # The lines are drawn at random (fixed seed) the way a Macro file looks: a
 # command word after a delay digit, '#' values, MESSAGE lines with their
@@ -35,9 +36,11 @@ make_macro() {
   }'
 }
 
-best_of_five() {
+runs=${RUNS:-5}
+
+best_of_runs() {
   local best="" start end t
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
@@ -66,8 +69,8 @@ printf '%-28s %12s %12s %10s\n' files check_ms wc_ms check/wc
 run() {
   local label=$1 ours theirs
   shift
-  ours=$(best_of_five "$ruduro" --check "$@")
-  theirs=$(best_of_five wc -l "$@")
+  ours=$(best_of_runs "$ruduro" --check "$@")
+  theirs=$(best_of_runs wc -l "$@")
   printf '%-28s %12.1f %12.1f %10.1f\n' "$label" "$(echo "$ours / 1000" | bc -l)" "$(echo "$theirs / 1000" | bc -l)" \
     "$(echo "$ours / $theirs" | bc -l)"
 }

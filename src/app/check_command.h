@@ -10,7 +10,9 @@
 // drops included, so another editor jumps to the right place; COLUMN is
 // where the fault starts. A file that yields no line is, in the editor, one
 // line holding the new-line mark, and is reported as that line 1. Files are
-// streamed: memory does not grow with their length.
+// streamed: memory does not grow with their length. Only the reports of a
+// file that has shown no CR yet are held back (a later CR would void them),
+// so a long Unix text file full of errors costs memory for its reports.
 #pragma once
 
 #include <iosfwd>
