@@ -110,28 +110,42 @@ struct ValidLineMemo {
   static constexpr size_t SLOTS = 4096;
   struct Slot {
     MemoKey key{{0, 0}, 0};
-    bool used = false;
-    FileKind kind = FileKind::Macro;
+    uint8_t tag = 0;  // 0 for a free slot, else 1 + the kind of the line
     LineWalk walk_after;
   };
   std::array<Slot, SLOTS> slots;
 };
 
+uint8_t memo_tag(FileKind kind) { return static_cast<uint8_t>(1 + static_cast<int>(kind)); }
+
+// For each length 0..MEMO_WIDTH, the masks that keep that many characters of
+// the two words. In memory order the characters are the low bytes of a
+// little-endian word and the high bytes of a big-endian one.
+struct KeyMasks {
+  std::array<std::array<uint64_t, 2>, MEMO_WIDTH + 1> masks{};
+
+  constexpr KeyMasks() {
+    for (size_t length = 0; length <= MEMO_WIDTH; ++length)
+      for (size_t word = 0; word < 2; ++word) {
+        const size_t kept = length <= word * 8 ? 0 : length - word * 8 >= 8 ? 8 : length - word * 8;
+        uint64_t mask = 0;
+        for (size_t byte = 0; byte < kept; ++byte) {
+          const size_t shift = std::endian::native == std::endian::little ? 8 * byte : 8 * (7 - byte);
+          mask |= uint64_t{0xFF} << shift;
+        }
+        masks[length][word] = mask;
+      }
+  }
+};
+
+inline constexpr KeyMasks KEY_MASKS;
+
 // Only for a record of at most MEMO_WIDTH characters.
 MemoKey memo_key(const Record& record) {
   MemoKey key{{0, 0}, record.length};
   std::memcpy(key.chars, record.chars, MEMO_WIDTH);
-  for (size_t word = 0; word < 2; ++word) {
-    const size_t in_word = record.length <= word * 8 ? 0 : record.length - word * 8;
-    if (in_word >= 8) continue;
-    if (in_word == 0) {
-      key.chars[word] = 0;
-      continue;
-    }
-    const int shift = static_cast<int>(64 - 8 * in_word);
-    // The characters in memory order are the low bytes of a little-endian word.
-    key.chars[word] &= std::endian::native == std::endian::little ? ~uint64_t{0} >> shift : ~uint64_t{0} << shift;
-  }
+  key.chars[0] &= KEY_MASKS.masks[record.length][0];
+  key.chars[1] &= KEY_MASKS.masks[record.length][1];
   return key;
 }
 
@@ -176,11 +190,11 @@ struct FileCheck {
     }
     const MemoKey key = memo_key(record);
     ValidLineMemo::Slot& slot = memo.slots[memo_slot(key)];
-    if (slot.used && slot.kind == kind && same_key(slot.key, key)) {
+    if (slot.tag == memo_tag(kind) && same_key(slot.key, key)) {
       walk = slot.walk_after;
       return;
     }
-    if (examine(record)) slot = ValidLineMemo::Slot{key, true, kind, walk};
+    if (examine(record)) slot = ValidLineMemo::Slot{key, memo_tag(kind), walk};
   }
 
   // Judges the record's line by the rules; true when it is valid.

@@ -102,10 +102,19 @@ void reread_as_cr_file(RecordScan& scan, Sink& sink, uint64_t passed) {
   scan.record_length = passed;
 }
 
-inline void add_characters(RecordScan& scan, const unsigned char* run, size_t size) {
+// Adds a run of ordinary bytes that ends before block_end. A short run is
+// copied as one 16-byte move where both sides have room; the bytes past the
+// record's length mean nothing.
+inline void add_characters(RecordScan& scan, const unsigned char* run, size_t size, const unsigned char* block_end) {
+  constexpr size_t MOVE = 16;
   if (scan.record_length < LINE_WIDTH) {
     const size_t room = LINE_WIDTH - scan.record_length;
-    std::memcpy(scan.record + scan.record_length, run, size < room ? size : room);
+    unsigned char* to = scan.record + scan.record_length;
+    if (size <= MOVE && room >= MOVE && static_cast<size_t>(block_end - run) >= MOVE) {
+      std::memcpy(to, run, MOVE);
+    } else {
+      std::memcpy(to, run, size < room ? size : room);
+    }
   }
   scan.record_length += size;
 }
@@ -121,21 +130,13 @@ inline bool is_special(const RecordScan& scan, unsigned char c) {
   return c == RECORD_CR || c == RECORD_CTRL_Z || (c == RECORD_LF && scan.no_cr_yet);
 }
 
-// A flag in the top bit of every byte of word that equals c; the lowest
-// flag is always right (a borrow can only flag bytes above a true one).
-inline uint64_t bytes_equal_to(uint64_t word, unsigned char c) {
+// A flag in the top bit of every byte of word below CTRL_Z + 1, the bound of
+// every special byte. Each such byte is flagged; the lowest flag is always
+// right, a higher one may be a byte that a borrow reached.
+inline uint64_t control_flags(uint64_t word) {
   constexpr uint64_t ones = 0x0101010101010101ull;
   constexpr uint64_t highs = 0x8080808080808080ull;
-  const uint64_t x = word ^ (ones * c);
-  return (x - ones) & ~x & highs;
-}
-
-// Whether any byte of word is below the CTRL_Z + 1 that bounds every
-// special byte; exact for the word as a whole.
-inline bool has_control_byte(uint64_t word) {
-  constexpr uint64_t ones = 0x0101010101010101ull;
-  constexpr uint64_t highs = 0x8080808080808080ull;
-  return ((word - ones * (RECORD_CTRL_Z + 1)) & ~word & highs) != 0;
+  return (word - ones * (RECORD_CTRL_Z + 1)) & ~word & highs;
 }
 
 // The offset of the first special byte of bytes[from, size), or size. Eight
@@ -145,14 +146,13 @@ inline size_t find_special(const RecordScan& scan, const unsigned char* bytes, s
   static_assert(RECORD_CR < RECORD_CTRL_Z && RECORD_LF < RECORD_CTRL_Z);
   size_t at = from;
   if constexpr (std::endian::native == std::endian::little) {
-    const uint64_t lf_counts = scan.no_cr_yet ? ~uint64_t{0} : 0;
     for (; at + 8 <= size; at += 8) {
       uint64_t word = 0;
       std::memcpy(&word, bytes + at, sizeof word);
-      if (!has_control_byte(word)) continue;
-      const uint64_t found = bytes_equal_to(word, RECORD_CR) | bytes_equal_to(word, RECORD_CTRL_Z) |
-                             (bytes_equal_to(word, RECORD_LF) & lf_counts);
-      if (found != 0) return at + static_cast<size_t>(std::countr_zero(found) / 8);
+      for (uint64_t flags = control_flags(word); flags != 0; flags &= flags - 1) {
+        const size_t offset = at + static_cast<size_t>(std::countr_zero(flags) / 8);
+        if (is_special(scan, bytes[offset])) return offset;
+      }
     }
   }
   while (at < size && !is_special(scan, bytes[at])) ++at;
@@ -194,7 +194,7 @@ void scan_block(RecordScan& scan, Sink& sink, const unsigned char* bytes, size_t
       }
     }
     const size_t run_end = find_special(scan, bytes, i, size);
-    add_characters(scan, bytes + i, run_end - i);
+    add_characters(scan, bytes + i, run_end - i, bytes + size);
     if (run_end == size) break;
     take_special(scan, sink, bytes[run_end], run_end);
     i = run_end + 1;
