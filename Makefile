@@ -1,10 +1,20 @@
 # Front door: `make run` builds and starts the editor on sample files,
-# `make test` builds and runs every test.
+# `make test` builds and runs every test, also under the sanitizers,
+# `make fuzz` runs each fuzz target for FUZZ_SECONDS.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test setup clean
+.PHONY: all build run test setup clean sanitized fuzz
+
+# The sanitizer build: AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, unoptimised so that it compiles quickly, with
+# assertions on. Every report ends the test that made it, as a failure.
+SANITIZED_BUILD ?= build-asan
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -24,11 +34,25 @@ run: build
 	cp samples/* $(BUILD)/playground/
 	cd $(BUILD)/playground && ../ruduro
 
-test: build
+$(SANITIZED_BUILD)/Makefile: CMakeLists.txt
+	cmake -S . -B $(SANITIZED_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRUDURO_SANITIZE=ON $(CMAKE_FLAGS)
+
+sanitized: setup $(SANITIZED_BUILD)/Makefile
+	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
+
+test: build sanitized
 	cd $(BUILD) && LC_ALL=C.UTF-8 ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZED_BUILD) && LC_ALL=C.UTF-8 $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer needs clang; crash inputs and grown corpora stay in $(FUZZ_BUILD).
+fuzz:
+	@bash scripts/setup.sh fuzz
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)
 
 # `make install` copies the built program and its manual page under PREFIX;
 # DESTDIR, when given, is put in front of every path (for packaging). Build

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need.
 # As root it installs what is missing; otherwise it prints the apt-get line.
+# `setup.sh fuzz` adds clang and its libFuzzer runtime for `make fuzz`.
 set -eu
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux)
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 if [ "${RUDURO_SETUP_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$RUDURO_SETUP_EXTRA"
   packages+=("${extra[@]}")

@@ -1,0 +1,34 @@
+// How a fuzz target states a property: a failed one prints where and why
+// and aborts, which libFuzzer reports as a crash and keeps the input.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+[[noreturn]] inline void property_failed(const char* file, int line, const char* condition, const std::string& detail) {
+  std::fprintf(stderr, "%s:%d: property failed: %s\n", file, line, condition);
+  if (!detail.empty()) std::fprintf(stderr, "  %s\n", detail.c_str());
+  std::abort();
+}
+
+// detail is evaluated only when the property fails.
+#define FUZZ_REQUIRE(condition, detail)                                             \
+  do {                                                                              \
+    if (!(condition)) property_failed(__FILE__, __LINE__, #condition, (detail));    \
+  } while (false)
+
+// A byte string shown with its control and high bytes escaped, for reports.
+inline std::string shown_bytes(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    }
+  }
+  return out;
+}
