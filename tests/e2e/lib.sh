@@ -16,7 +16,10 @@
 #   e2e_start [ARGS...]       start BINARY in $E2E_DIR with TERM=xterm-256color and
 #                             LC_ALL=C.UTF-8 in a detached 80 x 25 session. A wrapper
 #                             records the program's pid, its exit status and the tty
-#                             modes before and after it.
+#                             modes before and after it. Variables the test has
+#                             exported reach the program too (the test's own tmux
+#                             server starts with the test's environment), e.g.
+#                             RUDURO_PRINTER for a printer file.
 #   e2e_keys KEY...           send tmux key names (Escape, Enter, Space, F1, Up, C-c).
 #   e2e_type TEXT             send TEXT literally, character by character.
 #   e2e_screen                print the visible screen (25 lines when 80 x 25).
