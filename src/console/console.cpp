@@ -26,28 +26,6 @@ void show(Console& con) {
   if (con.host != nullptr) con.host->show(con.screen);
 }
 
-// Ctrl-Break and lost terminals are noticed at every write and key read.
-void check_stop(Console& con) {
-  if (con.host == nullptr) return;
-  switch (con.host->pending_stop()) {
-    case HostStop::None:
-      return;
-    case HostStop::Break: {
-      // "^C" is written with the host set aside so the write cannot recurse
-      // into this check; the exit handler then needs the host back.
-      ConsoleHost* host = con.host;
-      con.host = nullptr;
-      write_text(con, "^C\r\n");
-      con.host = host;
-      return end_on_break();
-    }
-    case HostStop::HangUp:
-      return end_on_signal(SIGHUP);
-    case HostStop::Terminate:
-      return end_on_signal(SIGTERM);
-  }
-}
-
 void fill_row(Console& con, int screen_row, int from_col, int to_col) {
   for (int x = from_col; x <= to_col; ++x) screen_cell(con, x, screen_row) = Cell{' ', con.attr};
 }
@@ -88,6 +66,29 @@ void put_char(Console& con, uint8_t c) {
       return;
     default:
       return put_glyph(con, c);
+  }
+}
+
+// "^C" and a new line go straight into the cells: a write would come back
+// to the stop check that is echoing them.
+void echo_break(Console& con) {
+  for (char c : std::string_view("^C\r\n")) put_char(con, static_cast<uint8_t>(c));
+  sync_cursor(con);
+}
+
+// Ctrl-Break and lost terminals are noticed at every write and key read.
+void check_stop(Console& con) {
+  if (con.host == nullptr) return;
+  switch (con.host->pending_stop()) {
+    case HostStop::None:
+      return;
+    case HostStop::Break:
+      echo_break(con);
+      return end_on_break();
+    case HostStop::HangUp:
+      return end_on_signal(SIGHUP);
+    case HostStop::Terminate:
+      return end_on_signal(SIGTERM);
   }
 }
 
