@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int SCREEN_COLS = 80;
@@ -19,7 +20,7 @@ struct Cell {
 };
 
 struct Screen {
-  std::array<Cell, SCREEN_COLS * SCREEN_ROWS> cells{};  // row-major, (1,1) first
+  std::array<Cell, size_t{SCREEN_COLS} * SCREEN_ROWS> cells{};  // row-major, (1,1) first
   int cursor_x = 1;      // cursor column on the whole screen, for the device
   int cursor_y = 1;      // cursor row on the whole screen, for the device
   uint64_t version = 0;  // bumped by every change, so hosts skip idle copies

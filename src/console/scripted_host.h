@@ -68,7 +68,7 @@ class ScriptedHost : public ConsoleHost {
   std::vector<ToneEvent> tones_;
   int64_t now_ = 0;
   int64_t idle_since_ = -1;
-  int64_t idle_limit_ms_ = 60 * 60 * 1000;
+  int64_t idle_limit_ms_ = int64_t{60} * 60 * 1000;
   int speaker_hz_ = 0;
   bool num_lock_ = false;
   int num_lock_polls_left_ = -1;

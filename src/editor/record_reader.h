@@ -134,8 +134,8 @@ inline bool is_special(const RecordScan& scan, unsigned char c) {
 // every special byte. Each such byte is flagged; the lowest flag is always
 // right, a higher one may be a byte that a borrow reached.
 inline uint64_t control_flags(uint64_t word) {
-  constexpr uint64_t ones = 0x0101010101010101ull;
-  constexpr uint64_t highs = 0x8080808080808080ull;
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  constexpr uint64_t highs = 0x8080808080808080ULL;
   return (word - ones * (RECORD_CTRL_Z + 1)) & ~word & highs;
 }
 
