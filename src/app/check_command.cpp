@@ -150,8 +150,8 @@ MemoKey memo_key(const Record& record) {
 }
 
 size_t memo_slot(const MemoKey& key) {
-  uint64_t hash = (key.chars[0] ^ (static_cast<uint64_t>(key.length) << 56)) * 0x9E3779B97F4A7C15ull;
-  hash = (hash ^ key.chars[1] ^ (hash >> 31)) * 0xFF51AFD7ED558CCDull;
+  uint64_t hash = (key.chars[0] ^ (static_cast<uint64_t>(key.length) << 56)) * 0x9E3779B97F4A7C15ULL;
+  hash = (hash ^ key.chars[1] ^ (hash >> 31)) * 0xFF51AFD7ED558CCDULL;
   return static_cast<size_t>(hash >> 40) % ValidLineMemo::SLOTS;
 }
 
@@ -169,7 +169,7 @@ struct FileCheck {
   std::ostream& out;
   ValidLineMemo& memo;
   LineWalk walk;
-  LineText line;               // the line the editor would hold, blank-filled
+  LineText line{};             // the line the editor would hold, blank-filled
   size_t written = 0;          // columns of line that may hold other than blanks
   uint64_t lines = 0;          // records kept, the lines of the editor
   uint64_t invalid_lines = 0;  // of those, lines reported
@@ -266,7 +266,7 @@ struct CheckRun {
   FileService& files;
   std::ostream& out;
   std::ostream& err;
-  char* buffer;
+  char* buffer = nullptr;
   ValidLineMemo& memo;
   Totals totals;
 };

@@ -75,7 +75,7 @@ void read_records(FileService& files, int handle, ListBuilder& builder) {
 // The column of the last non-blank character, 0 for a blank line. Eight
 // columns at a time from the right, since most lines are short.
 size_t significant_length(const LineNode* line) {
-  constexpr uint64_t blanks = 0x2020202020202020ull;
+  constexpr uint64_t blanks = 0x2020202020202020ULL;
   size_t n = LINE_WIDTH;
   while (n >= 8) {
     uint64_t word = 0;
@@ -90,8 +90,8 @@ size_t significant_length(const LineNode* line) {
 // Collects records and hands them to the file service a block at a time.
 struct RecordWriter {
   FileService& files;
-  int handle;
-  char* buffer;
+  int handle = -1;
+  char* buffer = nullptr;
   size_t used = 0;
 };
 

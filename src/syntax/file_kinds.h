@@ -154,9 +154,9 @@ inline constexpr int IMPORT_FIELD_WIDTH = 9;
 // A fixed-width field, blank-filled; position p (from 1) is chars[p-1].
 template <int Width>
 struct Field {
-  std::array<unsigned char, Width> chars;
+  std::array<unsigned char, Width> chars{};
 
-  constexpr Field() : chars{} { chars.fill(' '); }
+  constexpr Field() { chars.fill(' '); }
   // The text as a view, for comparisons and messages.
   std::string_view view() const { return {reinterpret_cast<const char*>(chars.data()), chars.size()}; }
 };
