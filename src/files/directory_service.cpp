@@ -18,7 +18,11 @@ bool ends_with_suffix(std::string_view name, std::string_view suffix) {
 
 class PosixDirectoryService : public DirectoryService {
  public:
+  PosixDirectoryService() = default;
   ~PosixDirectoryService() override { close_search(); }
+  // One open search each: a copy would close it twice.
+  PosixDirectoryService(const PosixDirectoryService&) = delete;
+  PosixDirectoryService& operator=(const PosixDirectoryService&) = delete;
 
   bool find_first(const std::string& pattern, int /*attributes*/, std::string& name) override {
     close_search();

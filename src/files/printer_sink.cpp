@@ -27,7 +27,8 @@
 #include "console/cp437.h"
 #include "console/fatal.h"
 
-extern char** environ;
+// POSIX has the program declare it; the C library declares it only for GNU builds.
+extern char** environ;  // NOLINT(readability-redundant-declaration,cppcoreguidelines-avoid-non-const-global-variables)
 
 namespace {
 
@@ -96,8 +97,7 @@ int open_for_appending(const std::string& path) {
 
 class DeviceSink : public PrinterSink {
  public:
-  explicit DeviceSink(const std::string& path) {
-    fd_ = open_for_appending(path);
+  explicit DeviceSink(const std::string& path) : fd_(open_for_appending(path)) {
     if (fd_ < 0) open_error_ = open_error_code(errno);
   }
   ~DeviceSink() override {
@@ -148,6 +148,7 @@ std::vector<std::string> tool_environment() {
 
 std::vector<char*> c_strings(std::vector<std::string>& strings) {
   std::vector<char*> out;
+  out.reserve(strings.size() + 1);
   for (std::string& s : strings) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
@@ -161,7 +162,7 @@ int wait_for(pid_t pid, int64_t deadline) {
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (r < 0 && errno != EINTR) return -1;
     if (monotonic_ms() >= deadline) break;
-    const timespec pause{0, 10 * 1000 * 1000};
+    const timespec pause{0, 10L * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
   kill(pid, SIGKILL);
