@@ -26,13 +26,16 @@ size_t chunk_nodes(size_t index) {
   return nodes < LARGEST_CHUNK_NODES ? nodes : LARGEST_CHUNK_NODES;
 }
 
+// The link is the pointer's own bytes, so its size is the pointer's.
 LineNode* free_list_next(const LineNode* node) {
   LineNode* next = nullptr;
-  std::memcpy(&next, node->text, sizeof next);
+  std::memcpy(&next, node->text, sizeof next);  // NOLINT(bugprone-sizeof-expression)
   return next;
 }
 
-void set_free_list_next(LineNode* node, LineNode* next) { std::memcpy(node->text, &next, sizeof next); }
+void set_free_list_next(LineNode* node, LineNode* next) {
+  std::memcpy(node->text, &next, sizeof next);  // NOLINT(bugprone-sizeof-expression)
+}
 
 LineNode* take_from_free_list(LinePool& pool) {
   LineNode* node = pool.free_list;
@@ -45,7 +48,7 @@ LineNode* take_from_free_list(LinePool& pool) {
 LineNode* take_from_chunks(LinePool& pool) {
   if (pool.chunks.empty() || pool.used_in_last == chunk_nodes(pool.chunks.size() - 1)) {
     // Uninitialised on purpose: a page of a chunk costs memory only once used.
-    LineNode* chunk = new (std::nothrow) LineNode[chunk_nodes(pool.chunks.size())];
+    auto* chunk = new (std::nothrow) LineNode[chunk_nodes(pool.chunks.size())];
     if (chunk == nullptr) return nullptr;
     try {
       pool.chunks.emplace_back(chunk);
