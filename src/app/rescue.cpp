@@ -32,8 +32,11 @@ constexpr size_t BUFFER_SIZE = size_t{64} << 10;
 constexpr char CR = 13;
 constexpr char LF = 10;
 
+// Static so that the rescue allocates nothing on the way out.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 char message[512];
 char write_buffer[BUFFER_SIZE];
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // listing_name as the file system knows it: without trailing blanks.
 void edit_file_name(const ProgramState& state, EditFileName& name) {

@@ -16,6 +16,10 @@ struct HandlerEntry {
 };
 
 constexpr int MAX_EXIT_HANDLERS = 8;
+
+// The way out is taken from exit(), std::terminate and layers that hold no
+// state of their own, so what it needs lives here, at file scope.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 HandlerEntry exit_handlers[MAX_EXIT_HANDLERS];
 int exit_handler_count = 0;
 std::atomic<bool> exit_handlers_ran{false};
@@ -24,6 +28,7 @@ RescueHandler rescue_handler = nullptr;
 void* rescue_context = nullptr;
 
 std::atomic<bool> ending{false};
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // A second entry (a failure inside the exit handler, say) leaves at once.
 void enter_once(int status) {
