@@ -1,11 +1,12 @@
 # Front door: `make run` builds and starts the editor on sample files,
 # `make test` builds and runs every test, also under the sanitizers,
-# `make fuzz` runs each fuzz target for FUZZ_SECONDS.
+# `make fuzz` runs each fuzz target for FUZZ_SECONDS,
+# `make lint` runs the static analysis of src/.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test setup clean sanitized fuzz
+.PHONY: all build run test setup clean sanitized fuzz lint
 
 # The sanitizer build: AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, unoptimised so that it compiles quickly, with
@@ -50,6 +51,14 @@ fuzz:
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# clang-tidy (.clang-tidy) and cppcheck (scripts/cppcheck.suppressions) over
+# src/, through the compile commands of $(BUILD), configured afresh so that
+# new files are in them. Any finding fails.
+lint:
+	@RUDURO_SETUP_EXTRA="clang-tidy-14 cppcheck" bash scripts/setup.sh
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	LINT_JOBS=$(JOBS) bash scripts/static_analysis.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)

@@ -12,6 +12,8 @@ namespace {
 int window_width(const Console& con) { return con.win_x2 - con.win_x1 + 1; }
 int window_height(const Console& con) { return con.win_y2 - con.win_y1 + 1; }
 
+// A const console would hand out only a const cell.
+// cppcheck-suppress constParameter
 Cell& screen_cell(Console& con, int screen_col, int screen_row) {
   return con.screen.cells[(screen_row - 1) * SCREEN_COLS + (screen_col - 1)];
 }

@@ -23,6 +23,8 @@ using KeyOperation = void (*)(ProgramState&);
 
 constexpr int TAB_STEP = 10;
 
+// Hands out the cell for writing, so the state it belongs to is not const.
+// cppcheck-suppress constParameter
 unsigned char& cell_under_cursor(ProgramState& state) {
   return state.view.current_line->text[state.view.cursor_col - 1];
 }
