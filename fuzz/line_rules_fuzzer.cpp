@@ -88,7 +88,7 @@ void require_verdict_in_fields(const LineVerdict& verdict, const Where& where) {
     return;
   }
   FUZZ_REQUIRE(verdict.column >= 1 && verdict.column <= LINE_WIDTH, where());
-  FUZZ_REQUIRE(verdict.reason_length > 0 && verdict.reason_length <= REASON_CAPACITY, where());
+  FUZZ_REQUIRE(!verdict.reason().empty() && verdict.reason().size() <= REASON_CAPACITY, where());
   for (char c : verdict.reason())
     FUZZ_REQUIRE(c >= 32 && c < 127, where() + " reason: " + std::string(verdict.reason()));
 }

@@ -5,6 +5,9 @@
 // says so instead of naming the first rule it broke.
 #include "syntax/line_rules.h"
 
+#include <array>
+#include <string_view>
+
 namespace {
 
 constexpr int MACRO_DELAY_COL = 1;
@@ -15,33 +18,70 @@ constexpr int PUZZLE_VALUE_COL = 2;
 
 // ------------------------------------------------------------ reasons ----
 
-void append(LineVerdict& verdict, std::string_view text) {
-  for (char c : text) {
-    if (verdict.reason_length == REASON_CAPACITY) return;
-    verdict.reason_text[verdict.reason_length++] = c;
-  }
+// The reason of a fault: before, then the quoted characters when it quotes
+// some, then after.
+struct ReasonText {
+  LineFault fault;
+  std::string_view before;
+  bool quotes;
+  std::string_view after;
+};
+
+inline constexpr std::array<ReasonText, 19> REASON_TEXTS{{
+    {LineFault::EmptyLine, "empty line", false, ""},
+    {LineFault::NewLineMarkInEmptyLine, "new-line mark left in an empty line", false, ""},
+    {LineFault::NewLineMarkInColumn1, "new-line mark left in column 1", false, ""},
+    {LineFault::DelayDigitExpected, "delay digit expected in column 1", false, ""},
+    {LineFault::BlankExpectedInColumn2, "blank expected in column 2", false, ""},
+    {LineFault::CommandExpected, "command word or '#' expected in column 3", false, ""},
+    {LineFault::CommandTooLong, "command word longer than 7 characters", false, ""},
+    {LineFault::UnknownCommand, "unknown command word ", true, ""},
+    {LineFault::NotANumber, "not a number", false, ""},
+    {LineFault::OutOfRange, "value out of range -99 to 99", false, ""},
+    {LineFault::PlusInColumn1, "'+' not allowed in column 1", false, ""},
+    {LineFault::ImportValueExpected, "value expected in column 1 or 2", false, ""},
+    {LineFault::ImportValueTooLong, "value longer than 8 characters", false, ""},
+    {LineFault::CharNotAllowed, "", true, " not allowed in a value"},
+    {LineFault::DigitAfterPointExpected, "digit expected after '.'", false, ""},
+    {LineFault::BlankAfterValueExpected, "a blank must follow the value", false, ""},
+    {LineFault::FunctionTypeExpected, "function type or '#' expected in column 1", false, ""},
+    {LineFault::BlankAfterFunctionTypeExpected, "a blank must follow the function type", false, ""},
+    {LineFault::UnknownFunctionType, "unknown function type ", true, ""},
+}};
+
+const ReasonText* find_reason(LineFault fault) {
+  for (const ReasonText& entry : REASON_TEXTS)
+    if (entry.fault == fault) return &entry;
+  return nullptr;
 }
 
 // A line character as plain ASCII: printable as itself, others as \xNN.
-void append_shown(LineVerdict& verdict, unsigned char c) {
-  if (c >= 32 && c < 127) return append(verdict, std::string_view(reinterpret_cast<const char*>(&c), 1));
-  constexpr char hex[] = "0123456789ABCDEF";
-  const char code[] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
-  append(verdict, std::string_view(code, sizeof code));
+void append_shown(std::string& text, unsigned char c) {
+  if (c >= 32 && c < 127) {
+    text += static_cast<char>(c);
+    return;
+  }
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  text += "\\x";
+  text += hex[c >> 4];
+  text += hex[c & 15];
 }
 
-void append_quoted(LineVerdict& verdict, const unsigned char* chars, int count, bool goes_on) {
-  append(verdict, "'");
-  for (int i = 0; i < count; ++i) append_shown(verdict, chars[i]);
-  if (goes_on) append(verdict, "...");
-  append(verdict, "'");
-}
-
-LineVerdict fault(int column, std::string_view reason) {
+LineVerdict fault(int column, LineFault why) {
   LineVerdict verdict;
   verdict.valid = false;
   verdict.column = column;
-  append(verdict, reason);
+  verdict.fault = why;
+  return verdict;
+}
+
+// A fault whose reason quotes count characters of chars, with "..." when
+// the word goes on.
+LineVerdict quoting_fault(int column, LineFault why, const unsigned char* chars, int count, bool goes_on) {
+  LineVerdict verdict = fault(column, why);
+  for (int i = 0; i < count; ++i) verdict.shown[i] = chars[i];
+  verdict.shown_length = static_cast<uint8_t>(count);
+  verdict.goes_on = goes_on;
   return verdict;
 }
 
@@ -50,9 +90,9 @@ LineVerdict numeric_fault(NumericCheck check, int column) {
     case NumericCheck::Valid:
       return {};
     case NumericCheck::NotANumber:
-      return fault(column, "not a number");
+      return fault(column, LineFault::NotANumber);
     case NumericCheck::OutOfRange:
-      return fault(column, "value out of range -99 to 99");
+      return fault(column, LineFault::OutOfRange);
   }
   return {};
 }
@@ -70,8 +110,8 @@ bool blank_from(const LineText& text, int col) {
 LineVerdict name_whole_line_fault(const LineText& text, LineVerdict verdict) {
   if (verdict.valid) return verdict;
   if (text[0] == NEW_LINE_MARK)
-    return fault(1, blank_from(text, 2) ? "new-line mark left in an empty line" : "new-line mark left in column 1");
-  if (blank_from(text, 1)) return fault(1, "empty line");
+    return fault(1, blank_from(text, 2) ? LineFault::NewLineMarkInEmptyLine : LineFault::NewLineMarkInColumn1);
+  if (blank_from(text, 1)) return fault(1, LineFault::EmptyLine);
   return verdict;
 }
 
@@ -90,15 +130,12 @@ LineVerdict judge_macro_value(const LineText& text) {
 
 LineVerdict judge_macro_command(const LineText& text, LineWalk& walk) {
   if (!COMMAND_TABLE[upper_case(text[MACRO_COMMAND_COL - 1])])
-    return fault(MACRO_COMMAND_COL, "command word or '#' expected in column 3");
+    return fault(MACRO_COMMAND_COL, LineFault::CommandExpected);
   const CommandWordRead word = read_command_word(text, MACRO_COMMAND_COL);
-  if (word.too_long) return fault(MACRO_COMMAND_COL, "command word longer than 7 characters");
+  if (word.too_long) return fault(MACRO_COMMAND_COL, LineFault::CommandTooLong);
   const CommandWord* command = find_command(word.field);
-  if (command == nullptr) {
-    LineVerdict verdict = fault(MACRO_COMMAND_COL, "unknown command word ");
-    append_quoted(verdict, word.field.chars.data(), word.length, false);
-    return verdict;
-  }
+  if (command == nullptr)
+    return quoting_fault(MACRO_COMMAND_COL, LineFault::UnknownCommand, word.field.chars.data(), word.length, false);
   switch (command->effect) {
     case CommandEffect::None:
       break;
@@ -113,8 +150,8 @@ LineVerdict judge_macro_command(const LineText& text, LineWalk& walk) {
 }
 
 LineVerdict judge_macro_line(const LineText& text, LineWalk& walk) {
-  if (!is_digit(text[MACRO_DELAY_COL - 1])) return fault(MACRO_DELAY_COL, "delay digit expected in column 1");
-  if (text[MACRO_BLANK_COL - 1] != ' ') return fault(MACRO_BLANK_COL, "blank expected in column 2");
+  if (!is_digit(text[MACRO_DELAY_COL - 1])) return fault(MACRO_DELAY_COL, LineFault::DelayDigitExpected);
+  if (text[MACRO_BLANK_COL - 1] != ' ') return fault(MACRO_BLANK_COL, LineFault::BlankExpectedInColumn2);
   if (text[MACRO_COMMAND_COL - 1] == '#') return judge_macro_value(text);
   return judge_macro_command(text, walk);
 }
@@ -127,33 +164,29 @@ LineVerdict import_value_fault(const LineText& text, const ImportField& field, c
       return {};
     case ImportCheck::Empty:
       // Only a blank column 1 leaves the field empty; column 2 held no value.
-      return fault(2, "value expected in column 1 or 2");
+      return fault(2, LineFault::ImportValueExpected);
     case ImportCheck::TooLong:
-      return fault(1, "value longer than 8 characters");
-    case ImportCheck::BadChar: {
-      LineVerdict verdict = fault(check.position, "");
-      append_quoted(verdict, &field.chars[check.position - 1], 1, false);
-      append(verdict, " not allowed in a value");
-      return verdict;
-    }
+      return fault(1, LineFault::ImportValueTooLong);
+    case ImportCheck::BadChar:
+      return quoting_fault(check.position, LineFault::CharNotAllowed, &field.chars[check.position - 1], 1, false);
     case ImportCheck::NoDigitAfterPoint:
       // A point in the last place of the field: the digit after it, if the
       // line has one, is a ninth character that the field cannot hold.
       if (check.position > IMPORT_FIELD_WIDTH && is_digit(text[check.position - 1]))
-        return fault(2, "value longer than 8 characters");
-      return fault(check.position, "digit expected after '.'");
+        return fault(2, LineFault::ImportValueTooLong);
+      return fault(check.position, LineFault::DigitAfterPointExpected);
   }
   return {};
 }
 
 LineVerdict judge_import_line(const LineText& text) {
-  if (text[0] == '+') return fault(1, "'+' not allowed in column 1");
+  if (text[0] == '+') return fault(1, LineFault::PlusInColumn1);
   const auto run = read_value_run<IMPORT_FIELD_WIDTH>(text, 1);
   LineVerdict verdict = import_value_fault(text, run.field, check_import_value(run.field));
   if (!verdict.valid) return verdict;
   // The end of the line stands for the blank after a run that fills it.
   if (run.end_col <= LINE_WIDTH && text[run.end_col - 1] != ' ')
-    return fault(run.end_col, "a blank must follow the value");
+    return fault(run.end_col, LineFault::BlankAfterValueExpected);
   return {};
 }
 
@@ -177,14 +210,13 @@ LineVerdict judge_function_type(const LineText& text) {
   if (is_function_type(read.field)) return {};
   const bool last_in_set = FUNCTION_TYPE_TABLE[read.field.chars[read.placed - 1]];
   const int run_length = last_in_set ? read.placed : read.placed - 1;
-  if (run_length == 0) return fault(1, "function type or '#' expected in column 1");
-  if (names_function_type(read, run_length)) return fault(run_length + 1, "a blank must follow the function type");
+  if (run_length == 0) return fault(1, LineFault::FunctionTypeExpected);
+  if (names_function_type(read, run_length)) return fault(run_length + 1, LineFault::BlankAfterFunctionTypeExpected);
   // A letter or digit that ends the run is shown with it: "PARA#3", not "PARA#".
   const unsigned char after = read.field.chars[read.placed - 1];
   const bool show_after = !last_in_set && (is_digit(after) || (after >= 'A' && after <= 'Z'));
-  LineVerdict verdict = fault(1, "unknown function type ");
-  append_quoted(verdict, read.field.chars.data(), show_after ? read.placed : run_length, last_in_set);
-  return verdict;
+  return quoting_fault(1, LineFault::UnknownFunctionType, read.field.chars.data(),
+                       show_after ? read.placed : run_length, last_in_set);
 }
 
 LineVerdict judge_puzzle_line(const LineText& text) {
@@ -218,4 +250,19 @@ LineVerdict examine_line(FileKind kind, const LineText& text, LineWalk& walk) {
       return examine_puzzle_line(text);
   }
   return {};
+}
+
+std::string LineVerdict::reason() const {
+  std::string text;
+  const ReasonText* entry = find_reason(fault);
+  if (entry == nullptr) return text;
+  text += entry->before;
+  if (entry->quotes) {
+    text += '\'';
+    for (int i = 0; i < shown_length; ++i) append_shown(text, shown[i]);
+    if (goes_on) text += "...";
+    text += '\'';
+  }
+  text += entry->after;
+  return text;
 }

@@ -18,11 +18,12 @@
 //   line, which counts as the blank that must follow the value.
 //
 // Cost: a valid line is judged from its first few columns with no allocation;
-// the reason text is composed only for an invalid line.
+// the reason text is composed only when a caller asks for it.
 #pragma once
 
 #include <array>
-#include <string_view>
+#include <cstdint>
+#include <string>
 
 #include "syntax/file_kinds.h"
 
@@ -32,16 +33,47 @@ struct LineWalk {
   bool stop_seen = false;        // a STOP line was met; no later line is examined
 };
 
+// Why a line failed; each fault has one reason text.
+enum class LineFault : uint8_t {
+  None,
+  EmptyLine,
+  NewLineMarkInEmptyLine,
+  NewLineMarkInColumn1,
+  DelayDigitExpected,
+  BlankExpectedInColumn2,
+  CommandExpected,
+  CommandTooLong,
+  UnknownCommand,
+  NotANumber,
+  OutOfRange,
+  PlusInColumn1,
+  ImportValueExpected,
+  ImportValueTooLong,
+  CharNotAllowed,
+  DigitAfterPointExpected,
+  BlankAfterValueExpected,
+  FunctionTypeExpected,
+  BlankAfterFunctionTypeExpected,
+  UnknownFunctionType,
+};
+
+// The most characters of the line a reason quotes (a function type field).
+inline constexpr int SHOWN_CAPACITY = 9;
+// No reason is longer.
 inline constexpr int REASON_CAPACITY = 64;
 
+// Kept small, because every line gets one: the reason text is composed from
+// the fault only when it is asked for.
 struct LineVerdict {
   bool valid = true;
   int column = 0;  // 1..76 where the fault starts; 0 when valid
-  int reason_length = 0;
-  std::array<char, REASON_CAPACITY> reason_text{};  // the first reason_length characters
+  LineFault fault = LineFault::None;
+  uint8_t shown_length = 0;  // characters of shown the reason quotes
+  bool goes_on = false;      // the quoted word goes on past them
+  std::array<unsigned char, SHOWN_CAPACITY> shown{};
 
   // A short reason in plain ASCII; empty when valid.
-  std::string_view reason() const { return {reason_text.data(), static_cast<size_t>(reason_length)}; }
+  std::string reason() const;
 };
 
 // Examines one line of kind; updates walk for Macro lines.
