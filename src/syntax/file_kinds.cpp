@@ -100,7 +100,7 @@ CommandWordRead read_command_word(const LineText& text, int start_col) {
     }
     word.field.chars[word.length++] = upper_case(text[col - 1]);
     ++col;
-  } while (col <= LINE_WIDTH && COMMAND_TABLE[upper_case(text[col - 1])]);
+  } while (col <= LINE_WIDTH && COMMAND_ANY_CASE_TABLE[text[col - 1]]);
   return word;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -91,6 +92,17 @@ inline constexpr CharTable FUNCTION_TYPE_TABLE = make_char_table(FUNCTION_TYPE_C
 inline constexpr CharTable IMPORT_VALUE_TABLE = make_char_table(IMPORT_VALUE_CHARS);
 inline constexpr CharTable TYPING_TABLE = make_char_table(TYPING_CHARS);
 inline constexpr CharTable TYPING_PLUS_TABLE = make_char_table(TYPING_CHARS_PLUS);
+
+// The same test on a character before it is upper-cased: the members and
+// their lower-case letters.
+constexpr CharTable make_any_case_table(std::string_view members) {
+  CharTable table = make_char_table(members);
+  for (char c : members)
+    if (c >= 'A' && c <= 'Z') table[static_cast<unsigned char>(c - 'A' + 'a')] = true;
+  return table;
+}
+
+inline constexpr CharTable COMMAND_ANY_CASE_TABLE = make_any_case_table(COMMAND_CHARS);
 
 constexpr bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -175,6 +187,31 @@ bool field_equals(const Field<Width>& field, std::string_view word) {
     if (field.chars[i] != want) return false;
   }
   return true;
+}
+
+// A word of up to eight characters, blank-filled to eight, as one number, so
+// that a field is compared with a word in one step.
+using PackedWord = uint64_t;
+inline constexpr int PACKED_WIDTH = 8;
+
+constexpr PackedWord pack_chars(const std::array<unsigned char, PACKED_WIDTH>& chars) {
+  return std::bit_cast<PackedWord>(chars);
+}
+
+constexpr PackedWord pack_word(std::string_view word) {
+  std::array<unsigned char, PACKED_WIDTH> chars{};
+  chars.fill(' ');
+  for (size_t i = 0; i < word.size() && i < chars.size(); ++i) chars[i] = static_cast<unsigned char>(word[i]);
+  return pack_chars(chars);
+}
+
+// The field's first eight positions, blank-filled when it is narrower.
+template <int Width>
+PackedWord pack_field(const Field<Width>& field) {
+  std::array<unsigned char, PACKED_WIDTH> chars{};
+  chars.fill(' ');
+  for (int i = 0; i < Width && i < PACKED_WIDTH; ++i) chars[i] = field.chars[i];
+  return pack_chars(chars);
 }
 
 // The 76 columns of a line.

@@ -117,9 +117,19 @@ LineVerdict name_whole_line_fault(const LineText& text, LineVerdict verdict) {
 
 // -------------------------------------------------------------- Macro ----
 
+// COMMAND_WORDS packed, in the same order.
+constexpr std::array<PackedWord, COMMAND_WORDS.size()> pack_command_words() {
+  std::array<PackedWord, COMMAND_WORDS.size()> keys{};
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = pack_word(COMMAND_WORDS[i].word);
+  return keys;
+}
+
+inline constexpr std::array<PackedWord, COMMAND_WORDS.size()> COMMAND_KEYS = pack_command_words();
+
 const CommandWord* find_command(const CommandField& field) {
-  for (const CommandWord& word : COMMAND_WORDS)
-    if (field_equals(field, word.word)) return &word;
+  const PackedWord key = pack_field(field);
+  for (size_t i = 0; i < COMMAND_KEYS.size(); ++i)
+    if (COMMAND_KEYS[i] == key) return &COMMAND_WORDS[i];
   return nullptr;
 }
 
@@ -129,7 +139,7 @@ LineVerdict judge_macro_value(const LineText& text) {
 }
 
 LineVerdict judge_macro_command(const LineText& text, LineWalk& walk) {
-  if (!COMMAND_TABLE[upper_case(text[MACRO_COMMAND_COL - 1])])
+  if (!COMMAND_ANY_CASE_TABLE[text[MACRO_COMMAND_COL - 1]])
     return fault(MACRO_COMMAND_COL, LineFault::CommandExpected);
   const CommandWordRead word = read_command_word(text, MACRO_COMMAND_COL);
   if (word.too_long) return fault(MACRO_COMMAND_COL, LineFault::CommandTooLong);
@@ -192,9 +202,21 @@ LineVerdict judge_import_line(const LineText& text) {
 
 // ------------------------------------------------------------- Puzzle ----
 
+// FUNCTION_TYPES packed; each leaves the ninth position of its field blank.
+constexpr std::array<PackedWord, FUNCTION_TYPES.size()> pack_function_types() {
+  std::array<PackedWord, FUNCTION_TYPES.size()> keys{};
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = pack_word(FUNCTION_TYPES[i]);
+  return keys;
+}
+
+inline constexpr std::array<PackedWord, FUNCTION_TYPES.size()> FUNCTION_TYPE_KEYS = pack_function_types();
+static_assert(FUNCTION_FIELD_WIDTH == PACKED_WIDTH + 1, "a function type field is its packed word and one blank");
+
 bool is_function_type(const FunctionField& field) {
-  for (std::string_view name : FUNCTION_TYPES)
-    if (field_equals(field, name)) return true;
+  if (field.chars[PACKED_WIDTH] != ' ') return false;
+  const PackedWord key = pack_field(field);
+  for (PackedWord type : FUNCTION_TYPE_KEYS)
+    if (type == key) return true;
   return false;
 }
 
