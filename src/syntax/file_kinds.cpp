@@ -92,15 +92,17 @@ bool typing_allowed(FileKind kind, int ch) {
 
 CommandWordRead read_command_word(const LineText& text, int start_col) {
   CommandWordRead word;
+  int length = 0;  // counted apart from word, so that it can stay in a register
   int col = start_col;
   do {
-    if (word.length == COMMAND_FIELD_WIDTH) {
+    if (length == COMMAND_FIELD_WIDTH) {
       word.too_long = true;
       break;
     }
-    word.field.chars[word.length++] = upper_case(text[col - 1]);
+    word.field.chars[length++] = upper_case(text[col - 1]);
     ++col;
   } while (col <= LINE_WIDTH && COMMAND_ANY_CASE_TABLE[text[col - 1]]);
+  word.length = length;
   return word;
 }
 
