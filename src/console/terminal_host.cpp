@@ -1,10 +1,12 @@
-// The terminal host on ncursesw. The cell model is drawn at the top-left of
-// the terminal, screen (column, row) at curses (row - 1, column - 1); a
-// shadow copy of what was drawn keeps each show down to the changed cells.
-// Keys are read through curses in keypad mode into a small queue, so that a
-// Ctrl-C typed ahead, a hang-up or a resize is noticed even while the
-// program is not reading keys. Signals only set flags and write a byte to a
-// wake-up pipe that every wait polls alongside the terminal.
+// The terminal host. Curses sets the terminal up, reads its terminfo entry
+// and decodes keys; the screen itself is written by the screen painter, one
+// write() per show, so curses never draws after start-up (keys are read
+// through a pad, which reading never refreshes, and nothing calls refresh).
+// The cell model is drawn at the top-left of the terminal, screen (column,
+// row) at terminal (column - 1, row - 1). Keys are read into a small queue,
+// so that a Ctrl-C typed ahead, a hang-up or a resize is noticed even while
+// the program is not reading keys. Signals only set flags and write a byte
+// to a wake-up pipe that every wait polls alongside the terminal.
 #include "console/terminal_host.h"
 
 #include <curses.h>
@@ -13,6 +15,7 @@
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/screen_painter.h"
 
 // The key decoder's table is written without the curses header; these hold
 // it to the header's values.
@@ -75,6 +79,7 @@ namespace {
 // What the signal handlers share with the host.
 volatile sig_atomic_t recorded_stop = 0;    // a HostStop, the first one wins
 volatile sig_atomic_t resize_pending = 0;   // SIGWINCH seen, size not yet read
+volatile sig_atomic_t suspend_pending = 0;  // SIGTSTP seen, not yet acted on
 volatile sig_atomic_t wake_pipe_write = -1; // write end of the wake-up pipe
 
 void wake_waits() {
@@ -95,57 +100,66 @@ extern "C" void on_resize(int) {
   errno = saved_errno;
 }
 
+// A stop from a job-control shell (or kill -TSTP): the host gives the
+// terminal back and stops at its next show or wait.
+extern "C" void on_suspend(int) {
+  const int saved_errno = errno;
+  suspend_pending = 1;
+  wake_waits();
+  errno = saved_errno;
+}
+
+bool signal_at_default(int signal_number) {
+  struct sigaction current {};
+  return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
+}
+
+void install_handler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
 constexpr int PIT_HZ = 1193180;       // the PC timer clock the speaker divides
 constexpr int IDLE_POLL_MS = 10;      // longest nap of a poll that found no key
 constexpr int ESC_DELAY_MS = 25;      // a lone ESC is a key after this long
 constexpr size_t MAX_QUEUED_KEYS = 1024;
 constexpr int MAX_KEYS_PER_READ = 4096;
 
-// PC colour 0..7 to the curses colour; bright ones add 8 on 16-colour terminals.
-constexpr short CURSES_COLOR_OF_PC[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-enum class ColorDepth { Sixteen, Eight, None };
-
-struct Look {
-  attr_t attrs;  // curses attributes
-  short pair;    // curses colour pair
-};
-
-Look look_of(Attribute attr, ColorDepth depth) {
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  const attr_t blink = (attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
-  const attr_t bold = (fg & 0x08) != 0 ? A_BOLD : A_NORMAL;
-  // Bright white on black is the monochrome scheme's high intensity, which
-  // shows bold as well as bright.
-  const attr_t mono_bold = fg == 15 && bg == 0 ? A_BOLD : A_NORMAL;
-  switch (depth) {
-    case ColorDepth::Sixteen:
-      return Look{blink | mono_bold, static_cast<short>(1 + bg * 16 + fg)};
-    case ColorDepth::Eight:
-      return Look{blink | bold, static_cast<short>(1 + bg * 8 + (fg & 0x07))};
-    case ColorDepth::None:
-      return Look{blink | bold | (bg != 0 ? A_REVERSE : A_NORMAL), 0};
-  }
-  return Look{A_NORMAL, 0};
-}
-
-void define_color_pairs(ColorDepth depth) {
-  const int foregrounds = depth == ColorDepth::Sixteen ? 16 : 8;
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < foregrounds; ++fg) {
-      const short curses_fg = static_cast<short>(CURSES_COLOR_OF_PC[fg & 7] + (fg & 8));
-      init_pair(static_cast<short>(1 + bg * foregrounds + fg), curses_fg, CURSES_COLOR_OF_PC[bg]);
+// Terminfo padding ("$<5>", "$<2*/>") is a delay that tputs makes for
+// real serial terminals; the painter's bytes go out as they are, without it.
+std::string without_padding(const char* cap) {
+  std::string s;
+  for (const char* c = cap; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end != nullptr) {
+        c = end;
+        continue;
+      }
     }
+    s += *c;
+  }
+  return s;
 }
 
-ColorDepth choose_color_depth() {
-  if (!has_colors() || start_color() == ERR) return ColorDepth::None;
-  if (COLORS >= 16 && COLOR_PAIRS > 8 * 16) return ColorDepth::Sixteen;
-  if (COLOR_PAIRS > 8 * 8) return ColorDepth::Eight;
-  return ColorDepth::None;
-}
+// The terminfo entry curses loaded for the terminal.
+class CursesCapabilities final : public CapabilitySource {
+ public:
+  bool flag(const char* name) const override { return tigetflag(name) > 0; }
+  int number(const char* name) const override {
+    const int n = tigetnum(name);
+    return n >= 0 ? n : -1;
+  }
+  std::string text(const char* name, int p1, int p2) const override {
+    const char* cap = tigetstr(name);
+    if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return std::string();
+    const char* expanded = std::strchr(cap, '%') == nullptr ? cap : tiparm(cap, p1, p2);
+    return expanded == nullptr ? std::string() : without_padding(expanded);
+  }
+};
 
 bool locale_is_utf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -176,11 +190,16 @@ class TerminalHost final : public ConsoleHost {
 
  private:
   bool stopped() const { return recorded_stop != 0; }
-  void choose_glyphs();
+  bool set_up_curses();
+  void set_up_painting();
+  void keep_glyphs_one_cell_wide();
   void bind_keys();
+  void send(const std::string& bytes);
   void paint(const Screen& screen);
-  void put_cell(int index, Cell cell);
   void draw_notice();
+  void leave_terminal();
+  void take_signals();
+  void take_suspend();
   void take_resize();
   void read_input_now();
   void wait_for_input(int timeout_ms);
@@ -190,22 +209,26 @@ class TerminalHost final : public ConsoleHost {
   int pop_key();
 
   SCREEN* term_ = nullptr;
+  WINDOW* input_ = nullptr;  // the pad keys are read through; never drawn
   int in_fd_ = STDIN_FILENO;
   int out_fd_ = STDOUT_FILENO;
   int wake_read_ = -1;
   int wake_write_ = -1;
   bool on_virtual_console_ = false;  // a Linux VT: speaker and LEDs are real
   bool restored_ = false;
-  ColorDepth depth_ = ColorDepth::None;
-  std::array<wchar_t, 256> glyphs_{};       // what each code page 437 code shows
+  TerminalProfile profile_;                 // what the painter sends
+  TerminalShadow shadow_;                   // what the terminal shows
+  std::string bell_;                        // bel
+  std::string show_cursor_;                 // cnorm
+  std::string hide_cursor_;                 // civis
+  std::string default_colours_;             // op
+  bool cursor_shown_ = false;               // the terminal cursor is known to be visible
   std::vector<CursesKeyMapping> named_keys_;  // modified cursor keys of this terminal
   std::deque<int> keys_;                    // host keys read, not yet delivered
   bool idle_poll_ = false;                  // the last poll_key found nothing
   bool too_small_ = false;                  // the notice stands instead of the model
-  bool repaint_all_ = true;                 // the shadow no longer matches the terminal
   const Screen* model_ = nullptr;           // the model last given to show
   uint64_t shown_version_ = 0;              // its version when last drawn
-  std::array<Cell, SCREEN_COLS * SCREEN_ROWS> shown_{};  // what the terminal shows
 };
 
 TerminalHost::~TerminalHost() {
@@ -222,16 +245,31 @@ bool TerminalHost::start() {
   wake_write_ = fds[1];
   wake_pipe_write = wake_write_;
 
-  // Installed before curses starts, so that curses keeps its own away and a
-  // resize never turns into a key.
-  struct sigaction resize_action {};
-  resize_action.sa_handler = on_resize;
-  resize_action.sa_flags = SA_RESTART;
-  sigemptyset(&resize_action.sa_mask);
-  sigaction(SIGWINCH, &resize_action, nullptr);
+  // Installed before curses starts, so that curses keeps its own away: a
+  // resize never turns into a key, and a suspend is ours to handle.
+  install_handler(SIGWINCH, on_resize);
+  if (signal_at_default(SIGTSTP)) install_handler(SIGTSTP, on_suspend);
 
   // Only the character type: numbers and messages keep the C conventions.
   std::setlocale(LC_CTYPE, "");
+  if (!set_up_curses()) return false;
+  set_up_painting();
+  if (profile_.cursor_address[0].empty()) return false;
+  bind_keys();
+
+  char keyboard_type = 0;
+  on_virtual_console_ = ioctl(in_fd_, KDGKBTYPE, &keyboard_type) == 0;
+
+  shadow_.cols = COLS;
+  shadow_.rows = LINES;
+  too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLS;
+  if (too_small_) draw_notice();
+  return true;
+}
+
+// Curses takes the terminal (alternate screen, raw keys, keypad mode) and
+// flushes what it sent before the painter writes anything.
+bool TerminalHost::set_up_curses() {
   use_tioctl(TRUE);  // the terminal's own size beats stale LINES / COLUMNS
   term_ = newterm(nullptr, stdout, stdin);
   if (term_ == nullptr) return false;
@@ -239,35 +277,36 @@ bool TerminalHost::start() {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // an update is never cut short by keys waiting
+  input_ = newpad(1, 1);
+  if (input_ == nullptr) return false;
+  nodelay(input_, TRUE);
   set_escdelay(ESC_DELAY_MS);
-  leaveok(stdscr, FALSE);
-  curs_set(1);
-
-  depth_ = choose_color_depth();
-  if (depth_ != ColorDepth::None) define_color_pairs(depth_);
-  choose_glyphs();
-  bind_keys();
-
-  char keyboard_type = 0;
-  on_virtual_console_ = ioctl(in_fd_, KDGKBTYPE, &keyboard_type) == 0;
-
-  too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLS;
-  if (too_small_) draw_notice();
+  keypad(input_, TRUE);  // sends the keypad mode now, and flushes
   return true;
 }
 
-// UTF-8 terminals show the real glyphs, unless the locale calls one wider
-// than a cell; others show the ASCII stand-ins.
-void TerminalHost::choose_glyphs() {
-  const bool utf8 = locale_is_utf8();
+void TerminalHost::set_up_painting() {
+  const CursesCapabilities caps;
+  profile_ = make_terminal_profile(caps, locale_is_utf8());
+  keep_glyphs_one_cell_wide();
+  // A line feed that the tty turns into CR LF is no way down one row.
+  termios modes{};
+  if (profile_.cursor_down == "\n" && tcgetattr(out_fd_, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
+      (modes.c_oflag & ONLCR) != 0)
+    profile_.cursor_down.clear();
+  bell_ = caps.text("bel", 0, 0);
+  show_cursor_ = caps.text("cnorm", 0, 0);
+  hide_cursor_ = caps.text("civis", 0, 0);
+  if (profile_.depth != ColorDepth::None) default_colours_ = caps.text("op", 0, 0);
+}
+
+// A glyph the locale calls wider than a cell would push the rest of its
+// row along; those codes show their ASCII stand-ins.
+void TerminalHost::keep_glyphs_one_cell_wide() {
+  if (!locale_is_utf8()) return;
   for (int code = 0; code < 256; ++code) {
     const auto c = static_cast<uint8_t>(code);
-    const auto glyph = static_cast<wchar_t>(cp437_to_unicode(c));
-    glyphs_[code] = utf8 && wcwidth(glyph) == 1 ? glyph : static_cast<wchar_t>(cp437_to_ascii(c));
+    if (wcwidth(static_cast<wchar_t>(cp437_to_unicode(c))) != 1) profile_.glyphs[code] = std::string(1, cp437_to_ascii(c));
   }
 }
 
@@ -282,29 +321,32 @@ void TerminalHost::bind_keys() {
   }
 }
 
-void TerminalHost::put_cell(int index, Cell cell) {
-  const Look look = look_of(cell.attr, depth_);
-  const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
-  cchar_t cc{};
-  setcchar(&cc, text, look.attrs, look.pair, nullptr);
-  mvadd_wch(index / SCREEN_COLS, index % SCREEN_COLS, &cc);
-  shown_[index] = cell;
+// One write for the lot, so the terminal never shows half an update. A
+// terminal that can no longer be written to has gone away.
+void TerminalHost::send(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd out{out_fd_, POLLOUT, 0};
+      if (poll(&out, 1, IDLE_POLL_MS * 10) >= 0) continue;
+    }
+    record_stop(HostStop::HangUp);
+    return;
+  }
 }
 
 void TerminalHost::paint(const Screen& screen) {
-  if (repaint_all_) {
-    erase();
-    clearok(curscr, TRUE);
-  }
-  for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS; ++i) {
-    const Cell cell = screen.cells[i];
-    if (repaint_all_ || cell.ch != shown_[i].ch || cell.attr != shown_[i].attr) put_cell(i, cell);
-  }
-  const int x = std::clamp(screen.cursor_x, 1, SCREEN_COLS);
-  const int y = std::clamp(screen.cursor_y, 1, SCREEN_ROWS);
-  move(y - 1, x - 1);
-  refresh();
-  repaint_all_ = false;
+  std::string out;
+  if (!cursor_shown_) out += show_cursor_;
+  cursor_shown_ = true;
+  paint_screen(profile_, shadow_, screen, out);
+  send(out);
   shown_version_ = screen.version;
 }
 
@@ -314,15 +356,52 @@ void TerminalHost::draw_notice() {
       "Needs " + std::to_string(SCREEN_COLS) + " x " + std::to_string(SCREEN_ROWS),
       "Now " + std::to_string(COLS) + " x " + std::to_string(LINES),
   };
+  const CursesCapabilities caps;
   const int count = std::min(LINES, 3);
   const int top = std::max(0, (LINES - count) / 2);
-  erase();
+  forget_terminal(shadow_);
+  std::string out;
+  reset_pen(profile_, shadow_, out);
+  out += default_colours_ + profile_.clear_screen;
+  // Short of the last column, so that no line can wrap or scroll.
   for (int i = 0; i < count; ++i) {
-    const int length = static_cast<int>(lines[i].size());
-    mvaddnstr(top + i, std::max(0, (COLS - length) / 2), lines[i].c_str(), COLS);
+    const int length = std::min(static_cast<int>(lines[i].size()), std::max(0, COLS - 1));
+    out += caps.text("cup", top + i, std::max(0, (COLS - length) / 2));
+    out.append(lines[i], 0, static_cast<size_t>(length));
   }
-  curs_set(0);
-  refresh();
+  out += hide_cursor_;
+  cursor_shown_ = false;
+  send(out);
+}
+
+void TerminalHost::take_signals() {
+  take_suspend();
+  take_resize();
+}
+
+// The pen reset, the cursor shown, and curses gives the terminal back.
+void TerminalHost::leave_terminal() {
+  std::string out;
+  reset_pen(profile_, shadow_, out);
+  out += default_colours_ + show_cursor_;
+  send(out);
+  endwin();
+}
+
+// A suspend seen by the signal handler: the terminal given back, the
+// process stopped; once continued, curses takes the terminal again and the
+// whole model is painted at the size the terminal has then.
+void TerminalHost::take_suspend() {
+  if (suspend_pending == 0 || restored_) return;
+  suspend_pending = 0;
+  leave_terminal();
+  install_handler(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  install_handler(SIGTSTP, on_suspend);
+  doupdate();  // curses back in program mode, on the alternate screen, cleared
+  forget_terminal(shadow_);
+  cursor_shown_ = false;
+  resize_pending = 1;
 }
 
 // A resize seen by the signal handler: take the new size, then either the
@@ -333,18 +412,19 @@ void TerminalHost::take_resize() {
   winsize size{};
   if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
+  shadow_.cols = COLS;
+  shadow_.rows = LINES;
+  forget_terminal(shadow_);
   too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLS;
-  repaint_all_ = true;
   if (too_small_) return draw_notice();
-  curs_set(1);
   if (model_ != nullptr) paint(*model_);
 }
 
 void TerminalHost::show(const Screen& screen) {
   model_ = &screen;
-  take_resize();
+  take_signals();
   if (restored_ || too_small_) return;
-  if (!repaint_all_ && screen.version == shown_version_) return;
+  if (!shadow_.stale && screen.version == shown_version_) return;
   paint(screen);
 }
 
@@ -359,7 +439,7 @@ int TerminalHost::special_key(int curses_code) const {
 void TerminalHost::read_keys() {
   for (int n = 0; n < MAX_KEYS_PER_READ; ++n) {
     wint_t ch = 0;
-    const int kind = wget_wch(stdscr, &ch);
+    const int kind = wget_wch(input_, &ch);
     if (kind == ERR) return;
     const int key = kind == KEY_CODE_YES ? special_key(static_cast<int>(ch)) : decode_typed_char(ch);
     if (key == BREAK_KEY) record_stop(HostStop::Break);
@@ -400,13 +480,13 @@ int TerminalHost::pop_key() {
 }
 
 int TerminalHost::poll_key() {
-  take_resize();
+  take_signals();
   if (stopped() || restored_) return -1;
   read_input_now();
   // The second empty poll in a row naps, so a polling loop stays idle.
   if (keys_.empty() && idle_poll_) {
     wait_for_input(IDLE_POLL_MS);
-    take_resize();
+    take_signals();
   }
   if (too_small_ || keys_.empty() || stopped()) {
     idle_poll_ = true;
@@ -419,7 +499,7 @@ int TerminalHost::poll_key() {
 int TerminalHost::wait_key() {
   idle_poll_ = false;
   for (;;) {
-    take_resize();
+    take_signals();
     if (stopped() || restored_) return -1;
     if (!too_small_ && !keys_.empty()) return pop_key();
     wait_for_input(-1);
@@ -430,7 +510,7 @@ void TerminalHost::sleep_ms(int ms) {
   idle_poll_ = false;
   const int64_t deadline = monotonic_ms() + ms;
   for (;;) {
-    take_resize();
+    take_signals();
     if (stopped() || restored_) return;
     const int64_t left = deadline - monotonic_ms();
     if (left <= 0) return;
@@ -447,7 +527,7 @@ void TerminalHost::tone(int hz) {
 // bell would cut short; the terminal bell is for terminal emulators.
 void TerminalHost::bell() {
   if (on_virtual_console_ || restored_) return;
-  beep();
+  send(bell_);
 }
 
 bool TerminalHost::num_lock_on() {
@@ -460,8 +540,7 @@ void TerminalHost::restore() {
   if (restored_ || term_ == nullptr) return;
   restored_ = true;
   tone(0);
-  curs_set(1);
-  endwin();
+  leave_terminal();
 }
 
 HostStop TerminalHost::pending_stop() {
