@@ -10,10 +10,13 @@ CMAKE_FLAGS ?=
 
 # The sanitizer build: AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, unoptimised so that it compiles quickly, with
-# assertions on. Every report ends the test that made it, as a failure.
+# assertions on. Every report ends the test that made it, as a failure. The
+# end-to-end tests run without the leak check: it stops the process with
+# ptrace at exit, which can wait forever once the terminal is gone and the
+# process group orphaned.
 SANITIZED_BUILD ?= build-asan
-SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ASAN_CHECKS = halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1
+UBSAN_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
@@ -43,7 +46,10 @@ sanitized: setup $(SANITIZED_BUILD)/Makefile
 
 test: build sanitized
 	cd $(BUILD) && LC_ALL=C.UTF-8 ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZED_BUILD) && LC_ALL=C.UTF-8 $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZED_BUILD) && LC_ALL=C.UTF-8 ASAN_OPTIONS=$(ASAN_CHECKS):detect_leaks=1 $(UBSAN_ENV) \
+		ctest --output-on-failure -j $(JOBS) -E '^e2e[.]'
+	cd $(SANITIZED_BUILD) && LC_ALL=C.UTF-8 ASAN_OPTIONS=$(ASAN_CHECKS):detect_leaks=0 $(UBSAN_ENV) \
+		ctest --output-on-failure -R '^e2e[.]'
 
 # libFuzzer needs clang; crash inputs and grown corpora stay in $(FUZZ_BUILD).
 fuzz:
