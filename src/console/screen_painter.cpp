@@ -174,7 +174,7 @@ std::string rewrite_between(const Paint& p, int from, int to, int row) {
   std::string s;
   for (int x = from; x < to; ++x) {
     const int i = index_of(x, row);
-    if (!shows(p, i) || !pen_fits(p, i)) return std::string();
+    if (!shows(p, i) || !pen_fits(p, i)) return {};
     s += p.term.glyphs[p.screen.cells[i].ch];
   }
   return s;

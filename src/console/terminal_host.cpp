@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -76,11 +77,14 @@ static_assert(static_cast<int>(HostStop::None) == 0);
 
 namespace {
 
-// What the signal handlers share with the host.
+// What the signal handlers share with the host: globals, since a handler
+// reaches nothing else.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 volatile sig_atomic_t recorded_stop = 0;    // a HostStop, the first one wins
 volatile sig_atomic_t resize_pending = 0;   // SIGWINCH seen, size not yet read
 volatile sig_atomic_t suspend_pending = 0;  // SIGTSTP seen, not yet acted on
 volatile sig_atomic_t wake_pipe_write = -1; // write end of the wake-up pipe
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void wake_waits() {
   const int fd = wake_pipe_write;
@@ -93,7 +97,7 @@ void record_stop(HostStop stop) {
   if (recorded_stop == 0) recorded_stop = static_cast<int>(stop);
 }
 
-extern "C" void on_resize(int) {
+extern "C" void on_resize(int /*signal_number*/) {
   const int saved_errno = errno;
   resize_pending = 1;
   wake_waits();
@@ -102,7 +106,7 @@ extern "C" void on_resize(int) {
 
 // A stop from a job-control shell (or kill -TSTP): the host gives the
 // terminal back and stops at its next show or wait.
-extern "C" void on_suspend(int) {
+extern "C" void on_suspend(int /*signal_number*/) {
   const int saved_errno = errno;
   suspend_pending = 1;
   wake_waits();
@@ -155,9 +159,11 @@ class CursesCapabilities final : public CapabilitySource {
   }
   std::string text(const char* name, int p1, int p2) const override {
     const char* cap = tigetstr(name);
-    if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return std::string();
+    // tigetstr answers (char*) -1 for a name that is no string capability.
+    if (cap == nullptr || reinterpret_cast<intptr_t>(cap) == -1) return {};
     const char* expanded = std::strchr(cap, '%') == nullptr ? cap : tiparm(cap, p1, p2);
-    return expanded == nullptr ? std::string() : without_padding(expanded);
+    if (expanded == nullptr) return {};
+    return without_padding(expanded);
   }
 };
 
@@ -174,6 +180,11 @@ int64_t monotonic_ms() {
 
 class TerminalHost final : public ConsoleHost {
  public:
+  TerminalHost() = default;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+  TerminalHost(TerminalHost&&) = delete;
+  TerminalHost& operator=(TerminalHost&&) = delete;
   ~TerminalHost() override;
   bool start();
 
@@ -189,7 +200,7 @@ class TerminalHost final : public ConsoleHost {
   HostStop pending_stop() override;
 
  private:
-  bool stopped() const { return recorded_stop != 0; }
+  static bool stopped() { return recorded_stop != 0; }
   bool set_up_curses();
   void set_up_painting();
   void keep_glyphs_one_cell_wide();
@@ -251,7 +262,8 @@ bool TerminalHost::start() {
   if (signal_at_default(SIGTSTP)) install_handler(SIGTSTP, on_suspend);
 
   // Only the character type: numbers and messages keep the C conventions.
-  std::setlocale(LC_CTYPE, "");
+  // Where the environment's locale cannot be had, C stays: ASCII glyphs.
+  (void)std::setlocale(LC_CTYPE, "");
   if (!set_up_curses()) return false;
   set_up_painting();
   if (profile_.cursor_address[0].empty()) return false;
@@ -315,7 +327,7 @@ void TerminalHost::bind_keys() {
     if (key_defined(k.sequence) == 0) define_key(k.sequence, k.curses_key);
   for (const NamedKeyMapping& k : NAMED_KEY_TABLE) {
     const char* sequence = tigetstr(k.capability);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+    if (sequence == nullptr || reinterpret_cast<intptr_t>(sequence) == -1) continue;
     const int code = key_defined(sequence);
     if (code > 0) named_keys_.push_back(CursesKeyMapping{code, extended_key(k.scan)});
   }
@@ -396,7 +408,7 @@ void TerminalHost::take_suspend() {
   suspend_pending = 0;
   leave_terminal();
   install_handler(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
+  kill(getpid(), SIGTSTP);  // stops here until continued
   install_handler(SIGTSTP, on_suspend);
   doupdate();  // curses back in program mode, on the alternate screen, cleared
   forget_terminal(shadow_);

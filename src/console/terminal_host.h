@@ -1,8 +1,10 @@
 // The terminal host: the console's device on a real terminal. It copies the
 // 80 x 25 cell model to the top-left of the terminal (only the cells that
-// changed), turns terminal keys into PC keys, sounds the speaker on a Linux
-// virtual console, and notices Ctrl-C, signals, resizes and a terminal that
-// went away. Every wait sleeps in poll(); nothing spins.
+// changed, through the screen painter), turns terminal keys into PC keys,
+// sounds the speaker on a Linux virtual console, and notices Ctrl-C,
+// signals, resizes and a terminal that went away; a stop signal gives the
+// terminal back until the program is continued. Every wait sleeps in
+// poll(); nothing spins.
 #pragma once
 
 #include <memory>

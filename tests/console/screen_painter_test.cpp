@@ -381,8 +381,7 @@ TEST(ScreenPainter, CursorTakesTheShortestWay) {
   for (const MoveCase& c : MOVE_CASES) {
     SCOPED_TRACE(c.name);
     const TerminalProfile term = profile_of(c.kind);
-    const Screen before = key_screen(0, 0);
-    Screen base = before;
+    Screen base = key_screen(0, 0);
     at(base, 0, 0).attr = PLAIN;
     TerminalShadow shadow = showing(term, base, 80, 25, c.from_x, c.from_y, c.pen);
     Screen after = base;

@@ -21,6 +21,19 @@ wait_flag() {
   done
 }
 
+# The pid of a child process of $1, from /proc (field 4 of stat is the parent).
+child_of() {
+  local stat line fields
+  for stat in /proc/[0-9]*/stat; do
+    read -r line 2>/dev/null <"$stat" || continue
+    read -r -a fields <<<"${line##*) }"
+    if [ "${fields[1]}" = "$1" ]; then
+      basename "$(dirname "$stat")"
+      return
+    fi
+  done
+}
+
 shell() { e2e_tmux send-keys -t "$E2E_SESSION" -l -- "$1" && e2e_keys Enter; }
 
 e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR/work" \
@@ -35,7 +48,7 @@ e2e_step "stopped at the colour question"
 e2e_wait_for "$COLOR_QUESTION"
 wait_flag alternate_on 1
 shell_pid="$(pane_flag pane_pid)"
-program_pid="$(pgrep -P "$shell_pid" | head -1)"
+program_pid="$(child_of "$shell_pid")"
 [ -n "$program_pid" ] || e2e_fail "no program under the shell"
 kill -s TSTP "$program_pid"
 e2e_wait_for "Stopped"
