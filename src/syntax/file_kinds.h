@@ -210,7 +210,8 @@ template <int Width>
 PackedWord pack_field(const Field<Width>& field) {
   std::array<unsigned char, PACKED_WIDTH> chars{};
   chars.fill(' ');
-  for (int i = 0; i < Width && i < PACKED_WIDTH; ++i) chars[i] = field.chars[i];
+  constexpr int count = Width < PACKED_WIDTH ? Width : PACKED_WIDTH;
+  for (int i = 0; i < count; ++i) chars[i] = field.chars[i];
   return pack_chars(chars);
 }
 
