@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/screens.h"
+#include "console/box_chars.h"
 #include "console/console.h"
 #include "console/presentation.h"
 #include "editor/editor_keys.h"
@@ -28,13 +29,6 @@ namespace {
 
 constexpr std::string_view UNDEFINED_NAME = "Undefined";
 constexpr int ESC = 27;
-
-// Code page 437 characters of the status divider.
-constexpr uint8_t DOUBLE_H = 205;
-constexpr uint8_t SINGLE_V_DOUBLE_RIGHT = 198;
-constexpr uint8_t SINGLE_V_DOUBLE_LEFT = 181;
-constexpr uint8_t DOUBLE_V_LEFT = 185;
-constexpr uint8_t DOUBLE_V_RIGHT = 204;
 
 constexpr int DIVIDER_ROW = 23;
 constexpr std::string_view HELP_TAB = " F1=Help ";

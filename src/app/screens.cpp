@@ -7,34 +7,11 @@
 
 #include <string_view>
 
+#include "console/box_chars.h"
 #include "console/console.h"
 #include "console/presentation.h"
 
 namespace {
-
-// Code page 437 box-drawing and arrow characters.
-constexpr uint8_t ARROW_DOWN = 25;
-constexpr uint8_t ARROW_RIGHT = 26;
-constexpr uint8_t SINGLE_V = 179;
-constexpr uint8_t SINGLE_V_DOUBLE_LEFT = 181;
-constexpr uint8_t SINGLE_DOUBLE_TOP_RIGHT = 184;
-constexpr uint8_t DOUBLE_V_LEFT = 185;
-constexpr uint8_t DOUBLE_V = 186;
-constexpr uint8_t DOUBLE_TOP_RIGHT = 187;
-constexpr uint8_t DOUBLE_BOTTOM_RIGHT = 188;
-constexpr uint8_t DOUBLE_SINGLE_BOTTOM_RIGHT = 189;
-constexpr uint8_t SINGLE_DOUBLE_BOTTOM_RIGHT = 190;
-constexpr uint8_t SINGLE_BOTTOM_LEFT = 192;
-constexpr uint8_t SINGLE_H = 196;
-constexpr uint8_t SINGLE_V_DOUBLE_RIGHT = 198;
-constexpr uint8_t DOUBLE_BOTTOM_LEFT = 200;
-constexpr uint8_t DOUBLE_TOP_LEFT = 201;
-constexpr uint8_t DOUBLE_V_RIGHT = 204;
-constexpr uint8_t DOUBLE_H = 205;
-constexpr uint8_t SINGLE_DOUBLE_BOTTOM_LEFT = 212;
-constexpr uint8_t SINGLE_DOUBLE_TOP_LEFT = 213;
-constexpr uint8_t SINGLE_TOP_LEFT = 218;
-constexpr uint8_t UPPER_HALF_BLOCK = 223;
 
 // Our own notices: the byline and notice line of the title screen, the short
 // notice on the procedures screen and the frame, the two closing lines.

@@ -8,25 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/box_chars.h"
 #include "console/console.h"
 #include "console/presentation.h"
 #include "files/directory_service.h"
 
 namespace {
-
-// Code page 437 frame characters.
-constexpr uint8_t DOUBLE_TOP_LEFT = 201;
-constexpr uint8_t DOUBLE_TOP_RIGHT = 187;
-constexpr uint8_t DOUBLE_BOTTOM_LEFT = 200;
-constexpr uint8_t DOUBLE_BOTTOM_RIGHT = 188;
-constexpr uint8_t DOUBLE_H = 205;
-constexpr uint8_t DOUBLE_V = 186;
-constexpr uint8_t DOUBLE_V_SINGLE_TOP_LEFT = 214;
-constexpr uint8_t DOUBLE_V_SINGLE_BOTTOM_LEFT = 211;
-constexpr uint8_t SINGLE_TOP_RIGHT = 191;
-constexpr uint8_t SINGLE_BOTTOM_RIGHT = 217;
-constexpr uint8_t SINGLE_H = 196;
-constexpr uint8_t SINGLE_V = 179;
 
 // Ordinary files plus hidden (2), system (4) and subdirectories (16).
 constexpr int SEARCH_ATTRIBUTES = 22;

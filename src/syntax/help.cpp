@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "console/box_chars.h"
 #include "console/console.h"
 #include "console/presentation.h"
 #include "editor/view.h"
@@ -116,8 +117,6 @@ constexpr int FRAME_LEFT = 2;
 constexpr int FRAME_RIGHT = 76;
 constexpr int FRAME_BOTTOM = 20;
 constexpr int TITLE_RULE_ROW = 3;
-constexpr uint8_t DOUBLE_RULE = 205;
-constexpr uint8_t SIDE_BAR = 179;
 
 struct RuleEnds {
   int row;
@@ -151,7 +150,7 @@ void blank_window_rows(ProgramState& state) {
 void draw_rule(ProgramState& state, const RuleEnds& rule) {
   go_to(state.console, FRAME_LEFT, rule.row);
   write_char(state.console, rule.left);
-  write_repeat(state.console, DOUBLE_RULE, FRAME_RIGHT - FRAME_LEFT - 1);
+  write_repeat(state.console, DOUBLE_H, FRAME_RIGHT - FRAME_LEFT - 1);
   write_char(state.console, rule.right);
 }
 
@@ -160,9 +159,9 @@ void draw_frame(ProgramState& state) {
   for (const RuleEnds& rule : FRAME_RULES) draw_rule(state, rule);
   for (int row = 2; row < FRAME_BOTTOM; ++row) {
     go_to(state.console, FRAME_LEFT, row);
-    write_char(state.console, SIDE_BAR);
+    write_char(state.console, SINGLE_V);
     go_to(state.console, FRAME_RIGHT, row);
-    write_char(state.console, SIDE_BAR);
+    write_char(state.console, SINGLE_V);
   }
   draw_rule(state, TITLE_RULE);
 }
