@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "resident_memory.h"
 #include "console/console.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
@@ -96,17 +97,6 @@ class EnduranceHost : public ScriptedHost {
   long sounds_ = 0;
 };
 
-// Resident anonymous memory of this process in bytes.
-double resident_bytes() {
-  FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return 0;
-  char line[256];
-  long kilobytes = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr)
-    if (std::sscanf(line, "RssAnon: %ld kB", &kilobytes) == 1) break;
-  std::fclose(status);
-  return static_cast<double>(kilobytes) * 1024.0;
-}
 
 // A Macro-like file of `lines` CR LF records of varying length, none empty
 // (loading drops an empty record).
@@ -246,7 +236,7 @@ int main(int argc, char** argv) {
   state.services.files = files.get();
   state.naming.file_name = path;
   select_file_kind(state, 'M', 'M');
-  const double before_load = resident_bytes();
+  const double before_load = resident_anonymous_bytes();
   load_lines(state);
   std::remove(path.c_str());
   rmdir(folder);
@@ -260,7 +250,7 @@ int main(int argc, char** argv) {
   size_t peak_live = live_at_start;
   long added = 0;
   long deleted = 0;
-  const double resident_at_start = resident_bytes();
+  const double resident_at_start = resident_anonymous_bytes();
   std::printf("file: %zu lines loaded, resident %.1f MiB for them (%.1f bytes a line); node %zu bytes\n",
               live_at_start, (resident_at_start - before_load) / 1048576.0,
               (resident_at_start - before_load) / static_cast<double>(live_at_start), sizeof(LineNode));
@@ -300,7 +290,7 @@ int main(int argc, char** argv) {
     ++timing->key_presses[index];
   }
 
-  const double resident_at_end = resident_bytes();
+  const double resident_at_end = resident_anonymous_bytes();
   const long net = added - deleted;
   const long live_change = static_cast<long>(state.lines.pool.live) - static_cast<long>(live_at_start);
   const double node = sizeof(LineNode);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "resident_memory.h"
 #include "editor/line_file.h"
 #include "editor/line_list.h"
 #include "files/file_service.h"
@@ -70,17 +71,6 @@ struct BenchState {
   }
 };
 
-// Resident anonymous memory in bytes: the heap, not the program's code.
-double resident_anonymous_bytes() {
-  FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return 0;
-  char line[256];
-  long kilobytes = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr)
-    if (std::sscanf(line, "RssAnon: %ld kB", &kilobytes) == 1) break;
-  std::fclose(status);
-  return static_cast<double>(kilobytes) * 1024.0;
-}
 
 void BM_LoadLines(benchmark::State& bench) {
   BenchState b(bench.range(0));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "resident_memory.h"
 #include "editor/line_file.h"
 #include "editor/line_list.h"
 #include "files/file_service.h"
@@ -12,18 +13,6 @@
 
 namespace {
 
-// Resident anonymous memory of this process in bytes (the heap, not the
-// pages of the program's code).
-double resident_bytes() {
-  FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return 0;
-  char line[256];
-  long kilobytes = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr)
-    if (std::sscanf(line, "RssAnon: %ld kB", &kilobytes) == 1) break;
-  std::fclose(status);
-  return static_cast<double>(kilobytes) * 1024.0;
-}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -44,11 +33,11 @@ int main(int argc, char** argv) {
   state.naming.file_name = name;
   state.naming.backup_name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".BAK";
 
-  const double resident_before = resident_bytes();
+  const double resident_before = resident_anonymous_bytes();
   auto start = std::chrono::steady_clock::now();
   load_lines(state);
   const double load = seconds_since(start);
-  const double per_line = (resident_bytes() - resident_before) / static_cast<double>(state.lines.pool.live);
+  const double per_line = (resident_anonymous_bytes() - resident_before) / static_cast<double>(state.lines.pool.live);
   start = std::chrono::steady_clock::now();
   check_syntax(state, FileKind::Macro);
   const double check = seconds_since(start);
