@@ -26,17 +26,6 @@ window_text() {
   done
 }
 
-# eventually CHECK ARGS...: runs CHECK until it succeeds, 5 s at most, then
-# fails with what it printed. The terminal may be captured between two pieces
-# of one repaint, so no single capture is trusted.
-eventually() {
-  local deadline=$((SECONDS + 5)) why
-  until why="$("$@")"; do
-    [ "$SECONDS" -ge "$deadline" ] && e2e_fail "$why"
-    sleep "$E2E_POLL"
-  done
-}
-
 # window_is LINE...: the window shows these lines from row 1 and blank rows
 # below them.
 window_is() {
@@ -46,12 +35,7 @@ window_is() {
   [ "$got" = "$want" ] || { printf 'the window shows:\n%s\nexpected:\n%s\n' "$got" "$want"; return 1; }
 }
 
-# cursor_at COL ROW: the terminal's cursor stands on that screen cell.
-cursor_at() {
-  local at
-  at="$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_x},#{cursor_y}')"
-  [ "$at" = "$(($1 - 1)),$(($2 - 1))" ] || { echo "cursor at $at (0-based), expected screen column $1, row $2"; return 1; }
-}
+# e2e_cursor_at COL ROW: the terminal's cursor stands on that screen cell.
 
 # The nine characters of the label on row 23, columns 36 to 44.
 help_label() {
@@ -64,12 +48,6 @@ help_label_is() {
   [ "$(help_label)" = "$1" ] || { echo "row 23 shows '$(help_label)', expected '$1'"; return 1; }
 }
 
-status_row_clear() {
-  local row
-  row="$(e2e_row 24)$(printf '%80s' '')"
-  row="${row:1:49}"
-  [ -z "${row// /}" ] || { echo "status row not cleared: '$row'"; return 1; }
-}
 
 e2e_start
 e2e_wait_for "Are you using a COLOR Monitor"
@@ -77,42 +55,42 @@ e2e_keys y a Space M M # typed ahead: title, procedures, kind and level read the
 e2e_wait_for "Enter NAME of desired File..."
 e2e_type ED
 e2e_keys Enter
-eventually window_is "1 BEEP first" "2 WAIT second" "3 NULL third" "0 STOP last"
-eventually cursor_at 2 3
+e2e_eventually window_is "1 BEEP first" "2 WAIT second" "3 NULL third" "0 STOP last"
+e2e_eventually e2e_cursor_at 2 3
 
 e2e_step "typing over characters"
 e2e_keys Right Right
 e2e_type DOWN
-eventually window_is "1 DOWN first" "2 WAIT second" "3 NULL third" "0 STOP last"
-eventually cursor_at 8 3
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "3 NULL third" "0 STOP last"
+e2e_eventually e2e_cursor_at 8 3
 
 e2e_step "copy a line from one place to another"
 e2e_keys Down F5 Down F6
-eventually window_is "1 DOWN first" "2 WAIT second" "2 WAIT second" "3 NULL third" "0 STOP last"
-eventually cursor_at 8 5 # on the copy, column kept
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "2 WAIT second" "3 NULL third" "0 STOP last"
+e2e_eventually e2e_cursor_at 8 5 # on the copy, column kept
 e2e_keys F2       # first F2 of the run: column 1
 e2e_type 5
-eventually window_is "1 DOWN first" "2 WAIT second" "5 WAIT second" "3 NULL third" "0 STOP last"
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "5 WAIT second" "3 NULL third" "0 STOP last"
 
 e2e_step "delete a line and restore it, once"
 e2e_keys Down F8
-eventually window_is "1 DOWN first" "2 WAIT second" "5 WAIT second" "0 STOP last"
-eventually cursor_at 3 6 # the next line took its place
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "5 WAIT second" "0 STOP last"
+e2e_eventually e2e_cursor_at 3 6 # the next line took its place
 e2e_keys Up F10
-eventually window_is "1 DOWN first" "2 WAIT second" "3 NULL third" "5 WAIT second" "0 STOP last"
-eventually cursor_at 3 5 # the restored line is current, above the line the cursor was on
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "3 NULL third" "5 WAIT second" "0 STOP last"
+e2e_eventually e2e_cursor_at 3 5 # the restored line is current, above the line the cursor was on
 e2e_keys F10
 e2e_wait_for "No line to RESTORE!"
 e2e_keys x # read by the message; not typed
 e2e_wait_gone "No line to RESTORE!"
-eventually status_row_clear
-eventually window_is "1 DOWN first" "2 WAIT second" "3 NULL third" "5 WAIT second" "0 STOP last"
-eventually cursor_at 3 5
+e2e_eventually e2e_status_row_clear
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "3 NULL third" "5 WAIT second" "0 STOP last"
+e2e_eventually e2e_cursor_at 3 5
 
 e2e_step "insert a line"
 e2e_keys Left F7
-eventually window_is "1 DOWN first" "2 WAIT second" "$MARK" "3 NULL third" "5 WAIT second" "0 STOP last"
-eventually cursor_at 2 5
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "$MARK" "3 NULL third" "5 WAIT second" "0 STOP last"
+e2e_eventually e2e_cursor_at 2 5
 
 e2e_step "print the listing to a file"
 e2e_keys F9
@@ -135,36 +113,36 @@ done
 } >"$E2E_DIR/listing.expected"
 cmp -s "$E2E_DIR/listing.expected" "$PRINTER" || e2e_fail "the listing reads: $(od -c "$PRINTER")"
 e2e_wait_gone "Printing..."
-eventually status_row_clear
-eventually window_is "1 DOWN first" "2 WAIT second" "$MARK" "3 NULL third" "5 WAIT second" "0 STOP last"
-eventually cursor_at 2 5
+e2e_eventually e2e_status_row_clear
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "$MARK" "3 NULL third" "5 WAIT second" "0 STOP last"
+e2e_eventually e2e_cursor_at 2 5
 
 e2e_step "type over the inserted line; append a line at the end"
 e2e_type "7 NULL inserted"
 e2e_keys F4 Enter
 e2e_type "9 BEEP appended"
-eventually window_is "1 DOWN first" "2 WAIT second" "7 NULL inserted" "3 NULL third" "5 WAIT second" "0 STOP last" \
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "7 NULL inserted" "3 NULL third" "5 WAIT second" "0 STOP last" \
   "9 BEEP appended"
-eventually cursor_at 17 9
+e2e_eventually e2e_cursor_at 17 9
 
 e2e_step "three help levels and back"
 before="$(window_text)"
 e2e_keys F1
 e2e_wait_for "CURSOR  FUNCTIONS"
-eventually help_label_is " F1=More "
+e2e_eventually help_label_is " F1=More "
 e2e_keys F1
 e2e_wait_for "FILE SYNTAX:"
-eventually help_label_is " F1=More "
+e2e_eventually help_label_is " F1=More "
 e2e_keys F1
 e2e_wait_for "DeZav AUTOMATIC COMMANDS"
-eventually help_label_is " Any Key "
+e2e_eventually help_label_is " Any Key "
 e2e_keys x # closes the help; not typed
 e2e_wait_gone "DeZav AUTOMATIC COMMANDS"
-eventually window_is "1 DOWN first" "2 WAIT second" "7 NULL inserted" "3 NULL third" "5 WAIT second" "0 STOP last" \
+e2e_eventually window_is "1 DOWN first" "2 WAIT second" "7 NULL inserted" "3 NULL third" "5 WAIT second" "0 STOP last" \
   "9 BEEP appended"
 [ "$(window_text)" = "$before" ] || e2e_fail "the window differs after the help: $(window_text)"
-eventually help_label_is " F1=Help "
-eventually cursor_at 17 9
+e2e_eventually help_label_is " F1=Help "
+e2e_eventually e2e_cursor_at 17 9
 
 e2e_step "check and save"
 e2e_keys Escape

@@ -29,17 +29,6 @@ printf '1 MESSAGE greeting follows\r\n\r\n7 BEEP ring\r\n2 WAIT pause\r\n0 STOP 
 cp "$WORK/GOOD.MAM" "$E2E_DIR/GOOD.original"
 printf 'a stale backup\r\n' >"$WORK/GOOD.BAK"
 
-# eventually CHECK ARGS...: runs CHECK until it succeeds, 5 s at most, then
-# fails with what it printed. The terminal may be captured between two pieces
-# of one repaint, so no single capture is trusted.
-eventually() {
-  local deadline=$((SECONDS + 5)) why
-  until why="$("$@")"; do
-    [ "$SECONDS" -ge "$deadline" ] && e2e_fail "$why"
-    sleep "$E2E_POLL"
-  done
-}
-
 # window_line R: the 76 columns of edit-window row R, trailing blanks removed.
 window_line() {
   local row
@@ -52,20 +41,8 @@ window_row_is() {
   [ "$(window_line "$1")" = "$2" ] || { echo "window row $1 reads '$(window_line "$1")', expected '$2'"; return 1; }
 }
 
-# cursor_at COL ROW: the terminal's cursor stands on that screen cell.
-cursor_at() {
-  local at
-  at="$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_x},#{cursor_y}')"
-  [ "$at" = "$(($1 - 1)),$(($2 - 1))" ] || { echo "cursor at $at (0-based), expected screen column $1, row $2"; return 1; }
-}
+# e2e_cursor_at COL ROW: the terminal's cursor stands on that screen cell.
 
-# The status row is blank from column 2 to 50 (the maker's notice follows).
-status_row_clear() {
-  local row
-  row="$(e2e_row 24)$(printf '%80s' '')"
-  row="${row:1:49}"
-  [ -z "${row// /}" ] || { echo "status row not cleared: '$row'"; return 1; }
-}
 
 # title_name_is NAME: row 1 shows NAME as the file's name (12 characters).
 title_name_is() {
@@ -98,21 +75,21 @@ e2e_keys Enter
 e2e_wait_for "Create File?.(Y/N)"
 e2e_keys y
 e2e_wait_for " F1=Help "
-eventually title_name_is "NEWONE.MAM  "
-eventually window_row_is 1 "►"
+e2e_eventually title_name_is "NEWONE.MAM  "
+e2e_eventually window_row_is 1 "►"
 e2e_keys Escape
 e2e_wait_for "$WARNING"
 e2e_wait_for "$CHECK_PROMPT" 15
 e2e_keys x # any key but ESC: back to the bad line; x is not typed
 e2e_wait_gone "Press Key..."
-eventually status_row_clear
-eventually title_name_is "NEWONE.MAM  "
+e2e_eventually e2e_status_row_clear
+e2e_eventually title_name_is "NEWONE.MAM  "
 e2e_wait_for " F1=Help "
-eventually window_row_is 1 "►"
-eventually cursor_at 2 3
+e2e_eventually window_row_is 1 "►"
+e2e_eventually e2e_cursor_at 2 3
 e2e_type "1 BEEP" # over the mark: the editor is on line 1, column 1
 e2e_wait_for "1 BEEP"
-eventually window_row_is 1 "1 BEEP"
+e2e_eventually window_row_is 1 "1 BEEP"
 e2e_keys Escape # now valid: straight to the save question
 e2e_wait_for "SAVE ch"
 e2e_keys n n # the second N waits for the continue question
@@ -125,16 +102,16 @@ e2e_step "an error on line 45 of 100 shows lines 41 to 60, the bad line on row 5
 e2e_type BIG
 e2e_keys Enter
 e2e_wait_for "line 001 of the big file"
-eventually big_window_is 1
+e2e_eventually big_window_is 1
 e2e_keys Escape
 e2e_wait_for "$WARNING"
-eventually big_window_is 41 # realigned before the warning
+e2e_eventually big_window_is 41 # realigned before the warning
 e2e_keys Space # waits through the warning, then answers the prompt at once
 e2e_type "5 BEEP" # over the line's first six characters, '5 BEPE'
 e2e_wait_for "5 BEEP line 045"
-eventually big_window_is 41 45
-eventually status_row_clear
-eventually cursor_at 8 7
+e2e_eventually big_window_is 41 45
+e2e_eventually e2e_status_row_clear
+e2e_eventually e2e_cursor_at 8 7
 e2e_keys Escape
 e2e_wait_for "SAVE ch"
 e2e_keys n n # the second N waits for the continue question
@@ -149,12 +126,12 @@ e2e_step "saving a changed valid file keeps the previous one as NAME.BAK"
 e2e_type GOOD
 e2e_keys Enter
 e2e_wait_for "1 MESSAGE greeting follows"
-eventually title_name_is "GOOD.MAM    "
-eventually window_row_is 2 ""
-eventually window_row_is 3 "1 BEEP ring"
-eventually window_row_is 4 "2 WAIT pause"
-eventually window_row_is 5 "0 STOP end"
-eventually window_row_is 6 "" # the stray empty record was dropped
+e2e_eventually title_name_is "GOOD.MAM    "
+e2e_eventually window_row_is 2 ""
+e2e_eventually window_row_is 3 "1 BEEP ring"
+e2e_eventually window_row_is 4 "2 WAIT pause"
+e2e_eventually window_row_is 5 "0 STOP end"
+e2e_eventually window_row_is 6 "" # the stray empty record was dropped
 e2e_keys Down Down
 e2e_type 7
 e2e_wait_for "7 BEEP ring"
@@ -166,7 +143,7 @@ cmp -s "$E2E_DIR/GOOD.expected" "$WORK/GOOD.MAM" || e2e_fail "GOOD.MAM holds: $(
 cmp -s "$E2E_DIR/GOOD.original" "$WORK/GOOD.BAK" || e2e_fail "GOOD.BAK holds: $(od -c "$WORK/GOOD.BAK")"
 e2e_keys n
 e2e_wait_for "Edit a NEW"
-eventually title_name_is "Undefined   "
+e2e_eventually title_name_is "Undefined   "
 e2e_keys n
 e2e_wait_exit 20
 e2e_expect_status 0

@@ -39,6 +39,9 @@
 #   e2e_fail MESSAGE          report, show the screen, end the test with status 1.
 #   e2e_pass MESSAGE          report success and end the test with status 0.
 #   e2e_step MESSAGE          print a progress line.
+#   e2e_eventually CHECK ...  retry CHECK (a function printing why it failed) for 5 s.
+#   e2e_cursor_at COL ROW     check: the terminal cursor is on screen (COL, ROW).
+#   e2e_status_row_clear      check: row 24 is blank in columns 2 to 50.
 #
 # Every wait polls the screen every 50 ms; no step relies on a fixed sleep.
 # Each test gets its own tmux server (socket in the scratch folder), so tests
@@ -204,4 +207,31 @@ e2e_fail() {
 e2e_pass() {
   echo "e2e: PASS: $*"
   exit 0
+}
+
+# e2e_eventually CHECK ARGS...: runs CHECK until it succeeds, 5 s at most,
+# then fails with what it printed. The terminal may be captured between two
+# pieces of one repaint, so no single capture is trusted.
+e2e_eventually() {
+  local deadline=$((SECONDS + 5)) why
+  until why="$("$@")"; do
+    [ "$SECONDS" -ge "$deadline" ] && e2e_fail "$why"
+    sleep "$E2E_POLL"
+  done
+}
+
+# e2e_cursor_at COL ROW: the terminal cursor stands on screen (COL, ROW).
+e2e_cursor_at() {
+  local at
+  at="$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_x},#{cursor_y}')"
+  [ "$at" = "$(($1 - 1)),$(($2 - 1))" ] || { echo "cursor at $at (0-based), expected screen column $1, row $2"; return 1; }
+}
+
+# e2e_status_row_clear: the status row is blank from column 2 to 50 (the
+# maker's notice follows).
+e2e_status_row_clear() {
+  local row
+  row="$(e2e_row 24)$(printf '%80s' '')"
+  row="${row:1:49}"
+  [ -z "${row// /}" ] || { echo "status row not cleared: '$row'"; return 1; }
 }
