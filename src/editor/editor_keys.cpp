@@ -122,23 +122,20 @@ void previous_screen(ProgramState& state) { realign(state, state.view.top_line, 
 // PgDn: the old bottom line becomes current, seen from above.
 void next_screen(ProgramState& state) { realign(state, state.view.bottom_line, ViewDirection::Down); }
 
-// F3: the first line of the file, column 1.
-void top_of_file(ProgramState& state) {
+// A jump to one end of the file: column 1 of that line, the window realigned.
+void jump_to_file_end(ProgramState& state, LineNode* line, ViewDirection direction) {
   unhighlight_cell(state);
   state.view.cursor_col = 1;
-  state.view.current_line = state.lines.head;
-  align_view(state, ViewDirection::Down);
+  state.view.current_line = line;
+  align_view(state, direction);
   redraw(state);
 }
 
-// F4: the last line of the file, column 1.
-void bottom_of_file(ProgramState& state) {
-  unhighlight_cell(state);
-  state.view.cursor_col = 1;
-  state.view.current_line = state.lines.tail;
-  align_view(state, ViewDirection::Up);
-  redraw(state);
-}
+// F3: the first line of the file, shown from the top.
+void top_of_file(ProgramState& state) { jump_to_file_end(state, state.lines.head, ViewDirection::Down); }
+
+// F4: the last line of the file, shown from the bottom.
+void bottom_of_file(ProgramState& state) { jump_to_file_end(state, state.lines.tail, ViewDirection::Up); }
 
 // Ins: a blank opens at the cursor; the character of column 76 is lost.
 void insert_character(ProgramState& state) {
