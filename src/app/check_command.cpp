@@ -61,13 +61,6 @@ std::string result_text(int code) {
   return "error " + std::to_string(code);
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper_case(static_cast<unsigned char>(a[i])) != upper_case(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // The extension of the last part of a path, the point included; empty when
 // it has none.
 std::string_view extension_of(std::string_view name) {
@@ -326,12 +319,9 @@ std::optional<FileKind> kind_named(std::string_view word) {
 }
 
 std::optional<FileKind> kind_of_file_name(std::string_view name) {
-  const std::string_view extension = extension_of(name);
-  for (const LevelEntry& level : MACRO_LEVELS)
-    if (same_ignoring_case(extension, level.extension)) return FileKind::Macro;
-  for (const KindEntry& entry : FILE_KINDS)
-    if (!entry.extension.empty() && same_ignoring_case(extension, entry.extension)) return entry.kind;
-  return std::nullopt;
+  const std::optional<KindChoice> choice = kind_of_extension(extension_of(name));
+  if (!choice) return std::nullopt;
+  return choice->file_kind;
 }
 
 int check_files(FileService& files, const CheckRequest& request, std::ostream& out, std::ostream& err) {

@@ -3,6 +3,8 @@
 // are only the steps that apply them.
 #include "syntax/file_kinds.h"
 
+#include <string>
+
 namespace {
 
 const LevelEntry* find_level(char letter) {
@@ -75,6 +77,22 @@ void select_file_kind(ProgramState& state, char kind_letter, char level_letter) 
   if (level == nullptr) return;
   state.kind.file_kind = FileKind::Macro;
   state.kind.extension = std::string(level->extension);
+}
+
+std::optional<KindChoice> kind_of_extension(std::string_view extension) {
+  for (const LevelEntry& level : MACRO_LEVELS)
+    if (same_ignoring_case(extension, level.extension)) return KindChoice{FileKind::Macro, std::string(level.extension)};
+  for (const KindEntry& entry : FILE_KINDS)
+    if (!entry.extension.empty() && same_ignoring_case(extension, entry.extension))
+      return KindChoice{entry.kind, std::string(entry.extension)};
+  return std::nullopt;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper_case(static_cast<unsigned char>(a[i])) != upper_case(static_cast<unsigned char>(b[i]))) return false;
+  return true;
 }
 
 bool typing_allowed(FileKind kind, int ch) {

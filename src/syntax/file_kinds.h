@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "program_state.h"
@@ -50,6 +51,10 @@ inline constexpr std::array<KindEntry, 3> FILE_KINDS{{
 // kind_letter is M, I or P (upper case); level_letter, for M, is M, G, Q, T or S.
 // Sets file_kind and extension; an unknown letter changes nothing.
 void select_file_kind(ProgramState& state, char kind_letter, char level_letter);
+
+// The kind an extension such as ".mam" names, in any letter case, with the
+// extension as the kind spells it (".MAM"); unset when it names none.
+std::optional<KindChoice> kind_of_extension(std::string_view extension);
 
 // ------------------------------------------------------- character sets ----
 
@@ -103,6 +108,9 @@ constexpr CharTable make_any_case_table(std::string_view members) {
 }
 
 inline constexpr CharTable COMMAND_ANY_CASE_TABLE = make_any_case_table(COMMAND_CHARS);
+
+// Whether a and b are the same text once upper-cased.
+bool same_ignoring_case(std::string_view a, std::string_view b);
 
 constexpr bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
