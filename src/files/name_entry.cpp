@@ -22,17 +22,11 @@ constexpr int ESC = 27;
 
 constexpr int NAME_ROW = 23;
 constexpr int NAME_COL_BEFORE = 33;  // position p of the name stands in column 33 + p
-constexpr int MAX_NAME_CHARS = 8;
 constexpr size_t FILE_NAME_WIDTH = 12;
 
-constexpr int CREATE_Y_COL = 48;
+constexpr int CREATE_QUESTION_COL = 34;  // in the name box, on NAME_ROW
+constexpr int CREATE_Y_OFFSET = 14;      // the Y of "Create File?.(Y/N)"
 constexpr int BLINK_MS = 300;
-
-// The characters a name may hold: letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { ~.
-constexpr bool name_character(int c) {
-  return c == 33 || (c >= 35 && c <= 41) || c == 45 || (c >= 48 && c <= 57) || (c >= 64 && c <= 90) ||
-         (c >= 94 && c <= 96) || c == 123 || c == 126;
-}
 
 // Name characters plus the keys that edit or end the name.
 constexpr bool accepted_key(int c) {
@@ -125,16 +119,16 @@ void show_chosen_name(ProgramState& state) {
 
 // Blinks the Y of the create question until ENTER, N or Y; the keyboard is
 // looked at once per blink, right after the Y reappears.
-int ask_create(ProgramState& state) {
+int ask_create(ProgramState& state, int col, int row) {
   Console& con = state.console;
-  write_at(state, 34, NAME_ROW, "File NOT Found...");
+  write_at(state, col, row, "File NOT Found...");
   delay(con, 2 * state.scheme.base_delay);
-  write_at(state, 34, NAME_ROW, "Create File?.(Y/N)");
+  write_at(state, col, row, "Create File?.(Y/N)");
   for (;;) {
     delay(con, BLINK_MS);
-    write_at(state, CREATE_Y_COL, NAME_ROW, " ");
+    write_at(state, col + CREATE_Y_OFFSET, row, " ");
     delay(con, BLINK_MS);
-    write_at(state, CREATE_Y_COL, NAME_ROW, "Y");
+    write_at(state, col + CREATE_Y_OFFSET, row, "Y");
     if (!key_pressed(con)) continue;
     const int answer = upper_key(read_key(con));
     if (answer == ENTER || answer == 'N' || answer == 'Y') return answer;
@@ -152,6 +146,13 @@ void create_first_line(ProgramState& state) {
   state.view.bottom_line = line;
 }
 
+// Binds file_name to the file system; listing_name follows a file found.
+void test_existence(ProgramState& state) {
+  FileNaming& naming = state.naming;
+  naming.found_existing = file_exists(state, host_file_name(naming.file_name));
+  if (naming.found_existing) naming.listing_name = naming.file_name;
+}
+
 // One attempt: true when it ended with an outcome, false to start over.
 bool attempt(ProgramState& state) {
   FileNaming& naming = state.naming;
@@ -163,22 +164,36 @@ bool attempt(ProgramState& state) {
     return true;
   }
   place_extension(state);
-  naming.found_existing = file_exists(state, host_file_name(naming.file_name));
+  test_existence(state);
   show_chosen_name(state);
-  if (!naming.found_existing) {
-    if (ask_create(state) == 'N') {
-      go_to(state.console, 33, NAME_ROW);
-      write_repeat(state.console, ' ', 19);
-      return false;
-    }
-    create_first_line(state);
-    naming.created_new = true;
+  if (!naming.found_existing && !offer_to_create(state, CREATE_QUESTION_COL, NAME_ROW)) {
+    go_to(state.console, 33, NAME_ROW);
+    write_repeat(state.console, ' ', 19);
+    return false;
   }
-  naming.listing_name = naming.file_name;
   return true;
 }
 
 }  // namespace
+
+void take_given_name(ProgramState& state, std::string_view name) {
+  FileNaming& naming = state.naming;
+  naming.found_existing = false;
+  naming.created_new = false;
+  naming.name_escaped = false;
+  naming.file_name = std::string(name.substr(0, FILE_NAME_WIDTH));
+  naming.file_name.resize(FILE_NAME_WIDTH, ' ');
+  naming.extension_mark = static_cast<int>(naming.file_name.find('.')) + 1;
+  test_existence(state);
+}
+
+bool offer_to_create(ProgramState& state, int col, int row) {
+  if (ask_create(state, col, row) == 'N') return false;
+  create_first_line(state);
+  state.naming.created_new = true;
+  state.naming.listing_name = state.naming.file_name;
+  return true;
+}
 
 void enter_file_name(ProgramState& state) {
   state.naming.found_existing = false;
