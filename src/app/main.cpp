@@ -1,5 +1,6 @@
-// The program entry: reads the command line, makes sure it runs on a
-// terminal, sets up the console and the host services, and runs the program.
+// The program entry: reads the command line (which may enter the folder of
+// a file to edit first), makes sure it runs on a terminal, sets up the
+// console and the host services, and runs the program.
 // The terminal is given back on every way out through the exit handler,
 // which is installed before anything else happens.
 #include <unistd.h>
@@ -76,7 +77,8 @@ void install_signal_handlers() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = run_command_line(argc, argv); status != RUN_THE_EDITOR) return status;
+  StartRequest start;
+  if (const int status = run_command_line(argc, argv, start); status != RUN_THE_EDITOR) return status;
   if (!on_a_terminal()) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", PROGRAM_NAME);
     return 1;
@@ -106,6 +108,6 @@ int main(int argc, char** argv) {
   run.state.services = HostServices{run.files.get(), run.directory.get(), run.printer.get()};
   run.state.console.start_attr = 7;
 
-  run_program(run.state);
+  run_program(run.state, start);
   end_normally();
 }

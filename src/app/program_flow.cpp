@@ -3,12 +3,15 @@
 // another file, then the exit screen. One edit cycle chooses the kind, lists
 // and names the file, loads or creates it, runs the editor until the text is
 // valid or the user leaves with an error, and asks to save and to continue.
+// A name given on the command line makes the first cycle start at the
+// existence test, with the create question on the status row of the frame.
 // Positions are screen (column, row) with the full screen in force, except
 // inside the edit window (screen columns 2..78, rows 3..22), where they are
 // relative to it.
 #include "app/program_flow.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -295,11 +298,39 @@ void work_on_named_file(ProgramState& state) {
   release_lines(state);
 }
 
+void name_file_in_directory(ProgramState& state) {
+  show_file_directory(state);
+  enter_file_name(state);
+}
+
+// The create question for a given name, on the status row under the frame
+// that shows the name; false when the user declined.
+bool offer_to_create_on_frame(ProgramState& state) {
+  draw_editor_frame(state);
+  set_full_screen(state);
+  set_emphasis(state, true);
+  return offer_to_create(state, 4, STATUS_ROW);
+}
+
+// Edits the file named, or shows the empty frame after ESC; then the
+// new-file question.
+bool finish_cycle(ProgramState& state) {
+  if (state.naming.name_escaped) {
+    show_empty_frame(state);
+  } else {
+    work_on_named_file(state);
+  }
+  set_full_screen(state);
+  set_emphasis(state, true);
+  return ask_yes(state, NEW_FILE_PROMPT);
+}
+
 }  // namespace
 
-void run_program(ProgramState& state) {
+void run_program(ProgramState& state, const StartRequest& start) {
   clear_start_screen(state);
-  state.scheme.monochrome = !ask_colour_monitor(state);
+  const bool colour = start.colour_monitor ? *start.colour_monitor : ask_colour_monitor(state);
+  state.scheme.monochrome = !colour;
   if (state.scheme.monochrome) run_monitor_test(state);
   set_full_screen(state);
   state.scheme.base_delay = 500;
@@ -309,8 +340,8 @@ void run_program(ProgramState& state) {
   state.naming.file_name = UNDEFINED_NAME;
   draw_editor_frame(state);
   reset_slots(state);
-  while (run_edit_cycle(state)) {
-  }
+  bool another = start.file_name.empty() ? run_edit_cycle(state) : run_given_file_cycle(state, start.file_name);
+  while (another) another = run_edit_cycle(state);
   show_exit_screen(state);
   go_to(state.console, 1, STATUS_ROW);
 }
@@ -318,14 +349,18 @@ void run_program(ProgramState& state) {
 bool run_edit_cycle(ProgramState& state) {
   set_full_screen(state);
   choose_file_kind(state);
-  show_file_directory(state);
-  enter_file_name(state);
-  if (state.naming.name_escaped) {
-    show_empty_frame(state);
-  } else {
-    work_on_named_file(state);
-  }
+  name_file_in_directory(state);
+  return finish_cycle(state);
+}
+
+bool run_given_file_cycle(ProgramState& state, std::string_view file_name) {
+  const size_t point = file_name.find('.');
+  const std::optional<KindChoice> kind =
+      point == std::string_view::npos ? std::nullopt : kind_of_extension(file_name.substr(point));
+  if (!kind) return run_edit_cycle(state);
   set_full_screen(state);
-  set_emphasis(state, true);
-  return ask_yes(state, NEW_FILE_PROMPT);
+  state.kind = *kind;
+  take_given_name(state, file_name);
+  if (!state.naming.found_existing && !offer_to_create_on_frame(state)) name_file_in_directory(state);
+  return finish_cycle(state);
 }

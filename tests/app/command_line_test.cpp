@@ -1,6 +1,8 @@
 // The command line: what --help and --version print, every wrong use with
-// its one-line error and the usage on the error stream, and --check reached
-// through the arguments with its options, in a temporary folder.
+// its one-line error and the usage on the error stream, the editor's options
+// and PATH (what the run is asked to do, the folder entered, each kind of
+// refusal with its one line), and --check reached through the arguments
+// with its options, in a temporary folder.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,13 +26,15 @@ struct Outcome {
   int status;
   std::string out;
   std::string err;
+  StartRequest start;
 };
 
 Outcome run(const Arguments& arguments) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = run_command_line(arguments, out, err);
-  return {status, out.str(), err.str()};
+  StartRequest start;
+  const int status = run_command_line(arguments, out, err, start);
+  return {status, out.str(), err.str(), start};
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -50,6 +55,8 @@ TEST(CommandLine, NoArgumentsRunsTheEditor) {
   EXPECT_EQ(o.status, RUN_THE_EDITOR);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
+  EXPECT_FALSE(o.start.colour_monitor);
+  EXPECT_EQ(o.start.file_name, "");
 }
 
 TEST(CommandLine, VersionIsTheBuildVersion) {
@@ -64,8 +71,8 @@ TEST(CommandLine, HelpShowsTheUsageOnTheOutput) {
   const Outcome o = run({"--help"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(first_line(o.out), "Usage: ruduro");
-  for (const char* part : {"ruduro --check [--kind KIND] FILE...", "FILE:LINE:COLUMN: reason", "macro, import or puzzle",
+  EXPECT_EQ(first_line(o.out), "Usage: ruduro [--mono|--color] [PATH]");
+  for (const char* part : {"ruduro --check [--kind KIND] FILE...", "--mono, --color", "beginning with '-'", "FILE:LINE:COLUMN: reason", "macro, import or puzzle",
                            "0 every file valid, 1 an invalid line found"})
     EXPECT_NE(o.out.find(part), std::string::npos) << part;
 }
@@ -76,9 +83,15 @@ struct WrongUse {
 };
 
 const WrongUse wrong_uses[] = {
-    {{"--bogus"}, "ruduro: unknown argument '--bogus'"},
-    {{"-h"}, "ruduro: unknown argument '-h'"},
-    {{"FILE.MAM"}, "ruduro: unknown argument 'FILE.MAM'"},
+    {{"--bogus"}, "ruduro: unknown option '--bogus'"},
+    {{"-h"}, "ruduro: unknown option '-h'"},
+    {{"--colour", "A.MAM"}, "ruduro: unknown option '--colour'"},
+    {{"A.MAM", "--mono=yes"}, "ruduro: unknown option '--mono=yes'"},
+    {{"-A.MAM"}, "ruduro: unknown option '-A.MAM'"},
+    {{"--mono", "--help"}, "ruduro: --help must be the first argument"},
+    {{"A.MAM", "--check", "B.MAM"}, "ruduro: --check must be the first argument"},
+    {{"A.MAM", "B.MAM"}, "ruduro: more than one PATH: 'A.MAM' and 'B.MAM'"},
+    {{"--", "A.MAM", "--mono"}, "ruduro: more than one PATH: 'A.MAM' and '--mono'"},
     {{"--help", "--version"}, "ruduro: unexpected argument '--version' after --help"},
     {{"--version", "x"}, "ruduro: unexpected argument 'x' after --version"},
     {{"--check"}, "ruduro: --check needs at least one FILE"},
@@ -100,6 +113,113 @@ TEST(CommandLine, AWrongUseIsOneErrorLineAndTheUsage) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(first_line(o.err), c.error);
     EXPECT_EQ(after_first_line(o.err), usage);
+  }
+}
+
+// The folder every editor case starts in: sub/ with OLD.MAM, a plain file,
+// and a symbolic link to itself that no one can enter, not even root.
+void make_editor_fixture() {
+  std::filesystem::create_directory("sub");
+  put_file("sub/OLD.MAM", "1 BEEP\r\n");
+  put_file("plain", "");
+  std::filesystem::create_symlink("loop", "loop");
+}
+
+struct EditorUse {
+  Arguments arguments;
+  std::optional<bool> colour_monitor;  // what the colour question is answered with
+  const char* file_name;               // the file to edit first
+  const char* folder;                  // the current folder afterwards, from the fixture's
+};
+
+const EditorUse editor_uses[] = {
+    {{}, std::nullopt, "", "."},
+    {{"--mono"}, false, "", "."},
+    {{"--color"}, true, "", "."},
+    {{"--mono", "--color"}, true, "", "."},
+    {{"--color", "--mono", "--mono"}, false, "", "."},
+    {{"sub/NEW.IMP"}, std::nullopt, "NEW.IMP", "sub"},
+    {{"--mono", "sub/NEW.IMP"}, false, "NEW.IMP", "sub"},
+    {{"sub/NEW.IMP", "--mono"}, false, "NEW.IMP", "sub"},
+    {{"--color", "sub/OLD.MAM", "--mono"}, false, "OLD.MAM", "sub"},
+    {{"./sub/../sub//OLD.MAM"}, std::nullopt, "OLD.MAM", "sub"},
+    {{"A.MAM"}, std::nullopt, "A.MAM", "."},
+    {{"new.imp"}, std::nullopt, "new.imp", "."},
+    {{"abcdefgh.PzL"}, std::nullopt, "abcdefgh.PzL", "."},
+    {{"!#$%&'().MaQ"}, std::nullopt, "!#$%&'().MaQ", "."},
+    {{"--", "-@^_`{~z.mat"}, std::nullopt, "-@^_`{~z.mat", "."},
+    {{"--mono", "--", "-A.MAS"}, false, "-A.MAS", "."},
+    {{"sub"}, std::nullopt, "", "sub"},
+    {{"sub/", "--color"}, true, "", "sub"},
+    {{"."}, std::nullopt, "", "."},
+};
+
+TEST(CommandLine, EditorOptionsAndPathInAnyOrder) {
+  for (const EditorUse& c : editor_uses) {
+    std::string shown;
+    for (std::string_view a : c.arguments) shown += std::string(a) + " ";
+    SCOPED_TRACE(shown);
+    TempFolder folder;
+    make_editor_fixture();
+    const Outcome o = run(c.arguments);
+    EXPECT_EQ(o.status, RUN_THE_EDITOR);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.start.colour_monitor, c.colour_monitor);
+    EXPECT_EQ(o.start.file_name, c.file_name);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.path() / c.folder))
+        << std::filesystem::current_path();
+  }
+}
+
+struct Refusal {
+  Arguments arguments;
+  const char* error;  // the one line on the error stream
+};
+
+const Refusal refusals[] = {
+    {{""}, "ruduro: : an empty PATH names no file"},
+    // The folder.
+    {{"gone/A.MAM"}, "ruduro: gone/A.MAM: folder 'gone' does not exist"},
+    {{"--mono", "gone/"}, "ruduro: gone/: folder 'gone' does not exist"},
+    {{"sub/gone/sub/A.MAM"}, "ruduro: sub/gone/sub/A.MAM: folder 'sub/gone/sub' does not exist"},
+    {{"plain/A.MAM"}, "ruduro: plain/A.MAM: 'plain' is not a folder"},
+    {{"loop/A.MAM"}, "ruduro: loop/A.MAM: folder 'loop' cannot be entered: Too many levels of symbolic links"},
+    // The name's rules.
+    {{"ABCDEFGHI.MAM"}, "ruduro: ABCDEFGHI.MAM: name 'ABCDEFGHI' is longer than 8 characters"},
+    {{"!#$%&'()-.MaG"}, "ruduro: !#$%&'()-.MaG: name '!#$%&'()-' is longer than 8 characters"},
+    {{"sub/.MAM"}, "ruduro: sub/.MAM: no name before the extension"},
+    {{"A+B.MAM"}, "ruduro: A+B.MAM: name 'A+B' holds '+', not a name character"},
+    {{"A B.IMP"}, "ruduro: A B.IMP: name 'A B' holds a blank, not a name character"},
+    {{"A.B.PZL"}, "ruduro: A.B.PZL: name 'A.B' holds '.', not a name character"},
+    {{"A*.PZL"}, "ruduro: A*.PZL: name 'A*' holds '*', not a name character"},
+    {{"sub\\A.PZL"}, "ruduro: sub\\A.PZL: name 'sub\\A' holds '\\', not a name character"},
+    {{"Ã©.MAM"}, "ruduro: Ã©.MAM: name 'Ã©' holds the byte 0xC3, not a name character"},
+    {{"A	.MAM"}, "ruduro: A	.MAM: name 'A	' holds the byte 0x09, not a name character"},
+    // The extension, judged before the name and the folder.
+    {{"A.TXT"}, "ruduro: A.TXT: extension '.TXT' is of no kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+    {{"A.BAK"}, "ruduro: A.BAK: extension '.BAK' is of no kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+    {{"A.MA"}, "ruduro: A.MA: extension '.MA' is of no kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+    {{"A.MAMM"}, "ruduro: A.MAMM: extension '.MAMM' is of no kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+    {{"A.MAM."}, "ruduro: A.MAM.: extension '.' is of no kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+    {{"gone/A+B.TXT"}, "ruduro: gone/A+B.TXT: extension '.TXT' is of no kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+    {{"gone/A+B.IMP"}, "ruduro: gone/A+B.IMP: name 'A+B' holds '+', not a name character"},
+    {{"DEMO"}, "ruduro: DEMO: no such folder, and no extension of a kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+    {{"sub/OLD.MAM/"}, "ruduro: sub/OLD.MAM/: 'sub/OLD.MAM' is not a folder"},
+    {{"--", "--mono"}, "ruduro: --mono: no such folder, and no extension of a kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+    {{"-"}, "ruduro: -: no such folder, and no extension of a kind (.MAM .MAG .MAQ .MAT .MAS .IMP .PZL)"},
+};
+
+TEST(CommandLine, APathThatCannotBeUsedIsOneLineAndStatusTwo) {
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.error);
+    TempFolder folder;
+    make_editor_fixture();
+    const Outcome o = run(c.arguments);
+    EXPECT_EQ(o.status, USAGE_ERROR);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, std::string(c.error) + "\n");
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.path())) << "folder left";
   }
 }
 

@@ -1,12 +1,14 @@
 // The program flow on the scripted host with an in-memory file service: the
 // colour question and monitor test, prompts read one code at a time, the
 // escaped cycle, loading and creating, the help tab around the save question,
-// saving, a failed save, the syntax-error round trip, and whole runs from the
-// colour question to the exit screen.
+// saving, a failed save, the syntax-error round trip, a file named in
+// advance (found, created, declined), and whole runs from the colour
+// question, or the colour answer given in advance, to the exit screen.
 #include "app/program_flow.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,111 @@ TEST_F(Flow, FixingTheBadLineLeadsToTheSaveQuestion) {
   EXPECT_EQ(files.files["T.IMP"], "5\r\n");
 }
 
+// --- a file named in advance ---------------------------------------------------
+
+TEST_F(Flow, GivenNameTakesItsKindFromTheExtensionAndLoadsTheFile) {
+  const struct {
+    const char* name;
+    FileKind kind;
+    const char* extension;
+    const char* backup;
+  } cases[] = {
+      {"DEMO.MAM", FileKind::Macro, ".MAM", "DEMO.BAK    "},  {"a.mag", FileKind::Macro, ".MAG", "a.BAK       "},
+      {"ABCDEFGH.mAs", FileKind::Macro, ".MAS", "ABCDEFGH.BAK"}, {"-1.Imp", FileKind::Import, ".IMP", "-1.BAK      "},
+      {"q.pzl", FileKind::Puzzle, ".PZL", "q.BAK       "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedHost h;
+    ProgramState s;
+    MemoryFiles f;
+    attach_scripted(s, h);
+    s.services.files = &f;
+    s.naming.file_name = "Undefined";
+    draw_editor_frame(s);
+    f.files[c.name] = "1\r\n2 two\r\n";
+    EXPECT_THROW(run_given_file_cycle(s, c.name), ScriptExhausted);  // the editor waits for a key
+    EXPECT_EQ(s.kind.file_kind, c.kind);
+    EXPECT_EQ(s.kind.extension, c.extension);
+    EXPECT_TRUE(s.naming.found_existing);
+    EXPECT_FALSE(s.naming.created_new);
+    std::string padded = c.name;
+    padded.resize(12, ' ');
+    EXPECT_EQ(s.naming.file_name, padded);
+    EXPECT_EQ(s.naming.listing_name, padded);
+    EXPECT_EQ(s.naming.backup_name, c.backup);
+    EXPECT_EQ(screen_text(s, 1, 50, 76), "Edit Filename= " + padded);
+    EXPECT_EQ(line_count(s.lines), 2u);
+    EXPECT_EQ(screen_text(s, 4, 2, 8), "2 two  ");
+    EXPECT_EQ(screen_text(s, 23, 36, 44), " F1=Help ");
+    EXPECT_EQ(screen_text(s, 24, 4, 48), std::string(45, ' ')) << "no kind prompt";
+    EXPECT_EQ(s.console.win_y1, EDIT_Y1) << "in the editor";
+  }
+}
+
+TEST_F(Flow, GivenMissingFileAsksToCreateItOnTheStatusRow) {
+  start_cycles();
+  EXPECT_THROW(run_given_file_cycle(state, "NEW.IMP"), ScriptExhausted);
+  EXPECT_EQ(screen_text(state, 24, 4, 21), "Create File?.(Y/N)");
+  EXPECT_EQ(screen_attr(state, 4, 24), pc_attr(WHITE, CYAN));
+  EXPECT_EQ(screen_text(state, 1, 50, 76), "Edit Filename= NEW.IMP     ");
+  EXPECT_EQ(screen_char(state, 1, 23), 198) << "the frame, not the directory screen";
+  EXPECT_EQ(state.kind.extension, ".IMP");
+  EXPECT_FALSE(state.naming.found_existing);
+  EXPECT_FALSE(state.naming.created_new);
+}
+
+TEST_F(Flow, GivenMissingFileCreatedIsEditedAndSavedUnderItsName) {
+  start_cycles();
+  for (const char* answer : {"Y", "\r"}) {
+    SCOPED_TRACE(answer);
+    files.files.clear();
+    host.type(answer);
+    host.type("5");
+    host.press(ESC);
+    host.type("YNN");  // save, no continue, no new file
+    EXPECT_FALSE(run_given_file_cycle(state, "new.imp"));
+    EXPECT_EQ(host.keys_left(), 0u);
+    EXPECT_TRUE(state.naming.created_new);
+    EXPECT_EQ(state.naming.listing_name, "new.imp     ");
+    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{"new.imp", "5\r\n"}}));
+    EXPECT_EQ(state.lines.head, nullptr) << "released";
+  }
+}
+
+TEST_F(Flow, DecliningToCreateAGivenFileLeadsToTheNameEntryOfItsKind) {
+  start_cycles();
+  host.type("N");
+  EXPECT_THROW(run_given_file_cycle(state, "NEW.PZL"), ScriptExhausted);
+  EXPECT_EQ(screen_text(state, 4, 30, 48), "EDIT File Selection");
+  EXPECT_EQ(screen_text(state, 7, 23, 29), ":\\*.PZL");
+  EXPECT_EQ(screen_text(state, 23, 5, 33), "Enter NAME of desired File...");
+}
+
+TEST_F(Flow, AfterDecliningTheNameEntryGoesOnAsUsual) {
+  files.files["OLD.PZL"] = "LINE\r\n";
+  start_cycles();
+  host.type("NOLD\r");  // no NEW.PZL; OLD typed at the name entry
+  host.press(ESC);
+  host.type("NNN");  // no save, no continue, no new file
+  EXPECT_FALSE(run_given_file_cycle(state, "NEW.PZL"));
+  EXPECT_EQ(host.keys_left(), 0u);
+  EXPECT_TRUE(state.naming.found_existing);
+  EXPECT_EQ(state.naming.listing_name, "OLD.PZL     ");
+  EXPECT_EQ(files.files.count("NEW.PZL"), 0u);
+}
+
+TEST_F(Flow, GivenNameOfNoKindFallsBackToTheKindPrompt) {
+  start_cycles();
+  host.type("I");
+  host.press(ESC);
+  host.type("N");
+  EXPECT_FALSE(run_given_file_cycle(state, "X.TXT"));
+  EXPECT_EQ(host.keys_left(), 0u);
+  EXPECT_EQ(state.kind.extension, ".IMP");
+  EXPECT_TRUE(state.naming.name_escaped);
+}
+
 // --- whole runs ---------------------------------------------------------------
 
 TEST_F(Flow, WholeRunInColour) {
@@ -389,6 +496,41 @@ TEST_F(Flow, WholeRunInColour) {
   EXPECT_EQ(where_x(state.console), 1);
   EXPECT_EQ(where_y(state.console), 24);
   EXPECT_EQ(state.lines.head, nullptr);
+}
+
+TEST_F(Flow, ColourAnswerGivenInAdvanceSkipsTheQuestion) {
+  const std::string question = "Are you using a COLOR Monitor..(Y/N)?";
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour);
+    ScriptedHost h;
+    ProgramState s;
+    attach_scripted(s, h);
+    s.scheme.monochrome = colour;
+    EXPECT_THROW(run_program(s, StartRequest{colour, ""}), ScriptExhausted);
+    EXPECT_EQ(s.scheme.monochrome, !colour);
+    EXPECT_EQ(screen_text(s, 12).find(question), std::string::npos);
+    if (colour) {
+      EXPECT_EQ(screen_char(s, 1, 1), 201) << "the title screen waits";
+    } else {
+      EXPECT_EQ(screen_text(s, 18, 18, 58), "Adjust your monitor for BRIGHT and LIGHT!") << "the monitor test waits";
+    }
+  }
+}
+
+TEST_F(Flow, WholeRunOnAGivenFileThenTheUsualCycle) {
+  host.type("k ");  // title, procedures: the colour answer was given
+  host.type("Y5");  // create NEW.IMP, type over the mark
+  host.press(ESC);
+  host.type("YNY");  // save, no continue, a new file: the kind prompt
+  host.type("P");
+  host.press(ESC);
+  host.type("N");
+  run_program(state, StartRequest{true, "NEW.IMP"});
+  EXPECT_EQ(host.keys_left(), 0u);
+  EXPECT_FALSE(state.scheme.monochrome);
+  EXPECT_EQ(files.files, (std::map<std::string, std::string>{{"NEW.IMP", "5\r\n"}}));
+  EXPECT_EQ(state.kind.extension, ".PZL");
+  EXPECT_EQ(screen_text(state, 10, 18, 63), "Ru-Duro Language Sensitive Editor; Ver. 1.4.0 ");
 }
 
 TEST_F(Flow, WholeRunInMonochrome) {

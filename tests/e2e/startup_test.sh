@@ -18,7 +18,7 @@ grep -q "terminal" "$E2E_DIR/err" || e2e_fail "no terminal: stderr says: $(cat "
 [ -s "$E2E_DIR/out" ] && e2e_fail "no terminal: wrote to standard output: $(cat "$E2E_DIR/out")"
 
 e2e_step "an unexpected argument"
-"$E2E_BIN" bogus </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err"
+"$E2E_BIN" --bogus </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err"
 status=$?
 [ "$status" = 2 ] || e2e_fail "argument: status $status, expected 2"
 grep -q "bogus" "$E2E_DIR/err" || e2e_fail "argument: stderr says: $(cat "$E2E_DIR/err")"
