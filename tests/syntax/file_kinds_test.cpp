@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "program_state.h"
@@ -74,6 +75,29 @@ struct TypingCase {
   bool import;
   bool puzzle;
 };
+
+TEST(KindOfExtension, EverySpellingOfTheSevenAndNothingElse) {
+  const struct {
+    const char* extension;
+    std::optional<FileKind> kind;
+    const char* spelled;  // the extension as the kind spells it
+  } cases[] = {
+      {".MAM", FileKind::Macro, ".MAM"},  {".mag", FileKind::Macro, ".MAG"},  {".MaQ", FileKind::Macro, ".MAQ"},
+      {".mAT", FileKind::Macro, ".MAT"},  {".mas", FileKind::Macro, ".MAS"},  {".imp", FileKind::Import, ".IMP"},
+      {".Pzl", FileKind::Puzzle, ".PZL"}, {".PZL", FileKind::Puzzle, ".PZL"}, {".BAK", std::nullopt, ""},
+      {"", std::nullopt, ""},             {".", std::nullopt, ""},            {"MAM", std::nullopt, ""},
+      {".MA", std::nullopt, ""},          {".MAMM", std::nullopt, ""},        {"..MAM", std::nullopt, ""},
+      {".M\xC1M", std::nullopt, ""},      {".IMP ", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::optional<KindChoice> choice = kind_of_extension(c.extension);
+    ASSERT_EQ(choice.has_value(), c.kind.has_value());
+    if (!choice) continue;
+    EXPECT_EQ(choice->file_kind, *c.kind);
+    EXPECT_EQ(choice->extension, c.spelled);
+  }
+}
 
 TEST(TypingFilter, AcceptsTheSetsOfEachKind) {
   const TypingCase cases[] = {
