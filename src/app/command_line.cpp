@@ -8,6 +8,7 @@
 // and why; both with exit status 2, before the terminal is touched.
 #include "app/command_line.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 #include "app/check_command.h"
 #include "files/file_service.h"
