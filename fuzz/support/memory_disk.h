@@ -34,7 +34,17 @@ class MemoryDisk : public FileService {
 
   int close_read(int handle) override { return close(handle); }
 
-  int create(const std::string& name, const std::string& /*permissions_of*/, int& handle) override {
+  int create_temporary(const std::string& beside, const std::string& /*like*/, std::string& created,
+                       int& handle) override {
+    created = beside + ".tmp";
+    for (int n = 1; files.count(created) != 0; ++n) created = beside + ".tmp" + std::to_string(n);
+    files[created].clear();
+    handle = open(created);
+    return 0;
+  }
+
+  int open_rewrite(const std::string& name, int& handle) override {
+    if (files.count(name) == 0) return ERR_FILE_NOT_FOUND;
     files[name].clear();
     handle = open(name);
     return 0;
@@ -58,7 +68,13 @@ class MemoryDisk : public FileService {
     return 0;
   }
 
-  int sync_directory() override { return 0; }
+  int sync_directory(const std::string& /*name*/) override { return 0; }
+
+  int inspect(const std::string& name, FileFacts& facts) override {
+    facts = FileFacts{};
+    facts.target = name;
+    return files.count(name) != 0 ? 0 : ERR_FILE_NOT_FOUND;
+  }
 
  private:
   struct Open {

@@ -20,6 +20,7 @@
 
 #include "console/fatal.h"
 #include "editor/record_reader.h"
+#include "files/file_service.h"
 #include "syntax/file_kinds.h"
 #include "syntax/line_rules.h"
 
@@ -59,6 +60,14 @@ std::string result_text(int code) {
   for (const ResultText& entry : RESULT_TEXTS)
     if (entry.code == code) return std::string(entry.text);
   return "error " + std::to_string(code);
+}
+
+// Pipes, devices, directories and unreadable files are told apart, since
+// the one code of the host seam covers them all.
+std::string open_failure_text(std::string_view name, int code) {
+  if (code != ERR_ACCESS_DENIED) return result_text(code);
+  const std::string reason = unusable_reason(std::string(name));
+  return reason.empty() ? result_text(code) : reason;
 }
 
 // The extension of the last part of a path, the point included; empty when
@@ -273,7 +282,7 @@ void tell_not_read(CheckRun& run, std::string_view name, std::string_view why) {
 void check_one_file(CheckRun& run, std::string_view name, FileKind kind) {
   int handle = -1;
   int code = run.files.open_read(std::string(name), handle);
-  if (code != 0) return tell_not_read(run, name, "cannot open: " + result_text(code));
+  if (code != 0) return tell_not_read(run, name, "cannot open: " + open_failure_text(name, code));
   RecordScan scan;
   FileCheck check(kind, name, scan, run.out, run.memo);
   code = read_through(run.files, handle, run.buffer, scan, check);

@@ -62,12 +62,20 @@ void on_terminate() {
 
 bool on_a_terminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
+// The console ends the program on a stop; the host services stop waiting.
+extern "C" void on_stop_signal(int signal_number) {
+  note_stop_requested();
+  note_stop_signal(signal_number);
+}
+
 // SIGINT, SIGHUP and SIGTERM become stops the console acts on at its next
-// operation; a printer pipe that closes must not kill the program.
+// operation. They interrupt a system call that waits instead of letting it
+// go on (no SA_RESTART), so that no wait holds the end up. A printer pipe
+// that closes must not kill the program.
 void install_signal_handlers() {
   struct sigaction stop_action {};
-  stop_action.sa_handler = note_stop_signal;
-  stop_action.sa_flags = SA_RESTART;
+  stop_action.sa_handler = on_stop_signal;
+  stop_action.sa_flags = 0;
   sigemptyset(&stop_action.sa_mask);
   for (int sig : {SIGINT, SIGHUP, SIGTERM}) sigaddset(&stop_action.sa_mask, sig);
   for (int sig : {SIGINT, SIGHUP, SIGTERM}) sigaction(sig, &stop_action, nullptr);

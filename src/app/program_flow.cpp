@@ -171,6 +171,7 @@ void draw_file_frame(ProgramState& state) {
 void read_edit_file(ProgramState& state) {
   set_colors(state, BLINKING_RED, CYAN);
   write_at(state, 32, 12, "Reading File...");
+  show_now(state.console);
   load_lines(state);
   set_colors(state, WHITE, CYAN);
   go_to(state.console, 32, 12);
@@ -360,7 +361,8 @@ bool run_given_file_cycle(ProgramState& state, std::string_view file_name) {
   if (!kind) return run_edit_cycle(state);
   set_full_screen(state);
   state.kind = *kind;
-  take_given_name(state, file_name);
-  if (!state.naming.found_existing && !offer_to_create_on_frame(state)) name_file_in_directory(state);
+  // A name that cannot be read has been reported; it goes on as after N.
+  const bool usable = take_given_name(state, file_name);
+  if (!usable || (!state.naming.found_existing && !offer_to_create_on_frame(state))) name_file_in_directory(state);
   return finish_cycle(state);
 }

@@ -165,6 +165,11 @@ void write_repeat(Console& con, uint8_t c, int n) {
   sync_cursor(con);
 }
 
+void show_now(Console& con) {
+  check_stop(con);
+  show(con);
+}
+
 bool key_pressed(Console& con) {
   check_stop(con);
   if (con.pending_scan >= 0) return true;

@@ -24,6 +24,10 @@ void write_text(Console& con, std::string_view text);
 // n copies of c; for rules and blank runs.
 void write_repeat(Console& con, uint8_t c, int n);
 
+// Copies the model to the device now, so that a message stands on the
+// terminal before long work starts.
+void show_now(Console& con);
+
 // True when a key is waiting, also the second half of an extended key.
 bool key_pressed(Console& con);
 // Waits for a key; an extended key gives 0, then its scan code.

@@ -129,6 +129,7 @@ void install_handler(int signal_number, void (*handler)(int)) {
 constexpr int PIT_HZ = 1193180;       // the PC timer clock the speaker divides
 constexpr int IDLE_POLL_MS = 10;      // longest nap of a poll that found no key
 constexpr int ESC_DELAY_MS = 25;      // a lone ESC is a key after this long
+constexpr int STOP_DRAIN_MS = 250;    // on the way out, the most the terminal is waited for
 constexpr size_t MAX_QUEUED_KEYS = 1024;
 constexpr int MAX_KEYS_PER_READ = 4096;
 
@@ -206,6 +207,7 @@ class TerminalHost final : public ConsoleHost {
   void keep_glyphs_one_cell_wide();
   void bind_keys();
   void send(const std::string& bytes);
+  void send_while_stopping(const std::string& bytes);
   void paint(const Screen& screen);
   void draw_notice();
   void leave_terminal();
@@ -227,6 +229,9 @@ class TerminalHost final : public ConsoleHost {
   int wake_write_ = -1;
   bool on_virtual_console_ = false;  // a Linux VT: speaker and LEDs are real
   bool restored_ = false;
+  bool output_stuck_ = false;  // on the way out, the terminal took no more bytes
+  termios shell_modes_{};      // the terminal's modes before curses took it
+  bool have_shell_modes_ = false;
   TerminalProfile profile_;                 // what the painter sends
   TerminalShadow shadow_;                   // what the terminal shows
   std::string bell_;                        // bel
@@ -282,6 +287,7 @@ bool TerminalHost::start() {
 // Curses takes the terminal (alternate screen, raw keys, keypad mode) and
 // flushes what it sent before the painter writes anything.
 bool TerminalHost::set_up_curses() {
+  have_shell_modes_ = tcgetattr(in_fd_, &shell_modes_) == 0;
   use_tioctl(TRUE);  // the terminal's own size beats stale LINES / COLUMNS
   term_ = newterm(nullptr, stdout, stdin);
   if (term_ == nullptr) return false;
@@ -334,8 +340,10 @@ void TerminalHost::bind_keys() {
 }
 
 // One write for the lot, so the terminal never shows half an update. A
-// terminal that can no longer be written to has gone away.
+// terminal that can no longer be written to has gone away. Once a stop is
+// pending nothing waits on the terminal for long: see send_while_stopping.
 void TerminalHost::send(const std::string& bytes) {
+  if (stopped()) return send_while_stopping(bytes);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
@@ -343,6 +351,8 @@ void TerminalHost::send(const std::string& bytes) {
       done += static_cast<size_t>(n);
       continue;
     }
+    // A stop signal interrupted the write: the rest goes the stopping way.
+    if (n < 0 && errno == EINTR && stopped()) return send_while_stopping(bytes.substr(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       pollfd out{out_fd_, POLLOUT, 0};
@@ -351,6 +361,30 @@ void TerminalHost::send(const std::string& bytes) {
     record_stop(HostStop::HangUp);
     return;
   }
+}
+
+// On the way out the terminal gets a short time to take the bytes (a
+// reader that has stopped reading must not hold the end up); after that it
+// counts as gone. The descriptor is non-blocking only meanwhile, since the
+// shell shares it.
+void TerminalHost::send_while_stopping(const std::string& bytes) {
+  if (output_stuck_) return;
+  const int flags = fcntl(out_fd_, F_GETFL);
+  if (flags >= 0) (void)fcntl(out_fd_, F_SETFL, flags | O_NONBLOCK);
+  const int64_t deadline = monotonic_ms() + STOP_DRAIN_MS;
+  size_t done = 0;
+  while (done < bytes.size() && !output_stuck_) {
+    const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    const int64_t left = deadline - monotonic_ms();
+    pollfd out{out_fd_, POLLOUT, 0};
+    const bool may_wait = n < 0 && (errno == EAGAIN || errno == EINTR) && left > 0;
+    output_stuck_ = !may_wait || poll(&out, 1, static_cast<int>(left)) <= 0;
+  }
+  if (flags >= 0) (void)fcntl(out_fd_, F_SETFL, flags);
 }
 
 void TerminalHost::paint(const Screen& screen) {
@@ -397,7 +431,13 @@ void TerminalHost::leave_terminal() {
   reset_pen(profile_, shadow_, out);
   out += default_colours_ + show_cursor_;
   send(out);
-  endwin();
+  // Curses would wait for a terminal that takes no more bytes; its modes
+  // still come back, at once.
+  if (!output_stuck_) {
+    endwin();
+  } else if (have_shell_modes_) {
+    (void)tcsetattr(in_fd_, TCSANOW, &shell_modes_);
+  }
 }
 
 // A suspend seen by the signal handler: the terminal given back, the

@@ -4,7 +4,9 @@
 //
 // Saving keeps the previous version as the backup file. A save that fails at
 // any step leaves the text in memory as it was and the previous version on
-// disk under the file's own name; the caller reports the result code.
+// disk under the file's own name; the caller reports the result code. New
+// text is written to a fresh temporary file first, except in a file with
+// further hard links, which is written over in place. Links are kept.
 #include "editor/line_file.h"
 
 #include <cassert>
@@ -28,9 +30,6 @@ constexpr size_t WRITE_BLOCK = size_t{1} << 20;
 constexpr unsigned char CR = 13;
 constexpr unsigned char LF = 10;
 constexpr std::string_view SAVING_MESSAGE = "Saving Changes...One moment please.";
-// Where a created file is written before it takes its name, so that a failed
-// save never leaves a half-written file under that name.
-constexpr std::string_view SAVE_TEMPORARY_SUFFIX = ".ruduro-save";
 
 // Builds the list from the records that loading keeps.
 struct ListBuilder {
@@ -116,16 +115,10 @@ int write_records(ProgramState& state, RecordWriter& writer) {
   return flush_records(writer);
 }
 
-// Creates `name` with the permission bits of `permissions_of` and writes the
-// list to it; closes it in every case. The file is left behind on failure
-// only when `created` says it was made.
-int write_file(ProgramState& state, const std::string& name, const std::string& permissions_of, bool& created) {
+// Writes the list to the open handle and closes it in every case.
+int write_list(ProgramState& state, int handle) {
   FileService& files = *state.services.files;
-  created = false;
-  int handle = -1;
-  int code = files.create(name, permissions_of, handle);
-  if (code != 0) return code;
-  created = true;
+  int code = 0;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[WRITE_BLOCK]);
   if (buffer == nullptr) code = ERR_OUT_OF_MEMORY;
   if (code == 0) {
@@ -136,18 +129,107 @@ int write_file(ProgramState& state, const std::string& name, const std::string& 
   return code != 0 ? code : close_code;
 }
 
-// The previous version moves to the backup name; the new one is written
-// under the file's name. On failure the backup moves back.
-int save_with_backup(ProgramState& state, const std::string& file, const std::string& backup) {
+// Copies the bytes of the file named from to the open handle, then closes
+// the handle in every case.
+int copy_into(FileService& files, const std::string& from, int handle) {
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[WRITE_BLOCK]);
+  int source = -1;
+  int code = buffer == nullptr ? ERR_OUT_OF_MEMORY : files.open_read(from, source);
+  if (code == 0) {
+    for (size_t got = 1; code == 0 && got > 0;) {
+      code = files.read(source, buffer.get(), WRITE_BLOCK, got);
+      if (code == 0 && got > 0) code = files.write(handle, buffer.get(), got);
+    }
+    const int close_read_code = files.close_read(source);
+    if (code == 0) code = close_read_code;
+  }
+  const int close_code = files.close_write(handle);
+  return code != 0 ? code : close_code;
+}
+
+// The list in a new temporary file beside `beside`, with the permission
+// bits, owner and group of `like`; it is gone again when this fails.
+int write_temporary(ProgramState& state, const std::string& beside, const std::string& like,
+                    std::string& temporary) {
   FileService& files = *state.services.files;
-  bool created = false;
-  int code = write_file(state, file, backup, created);
-  if (code == 0) code = files.sync_directory();
-  if (code == 0) return 0;
-  if (created) (void)files.remove(file);
-  (void)files.rename(backup, file);
-  (void)files.sync_directory();
+  int handle = -1;
+  int code = files.create_temporary(beside, like, temporary, handle);
+  if (code != 0) return code;
+  code = write_list(state, handle);
+  if (code != 0) (void)files.remove(temporary);
   return code;
+}
+
+// A new backup file under the backup name holding the bytes of `previous`.
+int copy_to_backup(FileService& files, const std::string& previous, const std::string& backup) {
+  std::string temporary;
+  int handle = -1;
+  int code = files.create_temporary(backup, previous, temporary, handle);
+  if (code != 0) return code;
+  code = copy_into(files, previous, handle);
+  if (code == 0) code = files.rename(temporary, backup);
+  if (code != 0) (void)files.remove(temporary);
+  return code;
+}
+
+// A plain file: the new text is written beside it first, then the previous
+// version moves to the backup name and the new one takes the file's name.
+// On failure the previous version is back under the file's name.
+int save_replacing(ProgramState& state, const std::string& file, const std::string& backup, bool backup_there) {
+  FileService& files = *state.services.files;
+  std::string temporary;
+  int code = write_temporary(state, file, file, temporary);
+  if (code != 0) return code;
+  if (backup_there) code = files.remove(backup);
+  if (code == 0) code = files.rename(file, backup);
+  if (code != 0) {
+    (void)files.remove(temporary);
+    return code;
+  }
+  code = files.rename(temporary, file);
+  if (code == 0) code = files.sync_directory(file);
+  if (code == 0) return 0;
+  (void)files.remove(temporary);
+  (void)files.rename(backup, file);
+  (void)files.sync_directory(file);
+  return code;
+}
+
+// A file with further hard links is written over in place, so every name
+// sees the text; a failure writes the previous text back from the backup.
+int rewrite_in_place(ProgramState& state, const std::string& target, const std::string& backup) {
+  FileService& files = *state.services.files;
+  int handle = -1;
+  int code = files.open_rewrite(target, handle);
+  if (code != 0) return code;
+  code = write_list(state, handle);
+  if (code == 0) return 0;
+  if (files.open_rewrite(target, handle) == 0) (void)copy_into(files, backup, handle);
+  return code;
+}
+
+// The file at the end of a symbolic link is replaced whole in its own
+// folder; the link stays as it is.
+int replace_target(ProgramState& state, const std::string& target) {
+  FileService& files = *state.services.files;
+  std::string temporary;
+  int code = write_temporary(state, target, target, temporary);
+  if (code != 0) return code;
+  code = files.rename(temporary, target);
+  if (code == 0) return files.sync_directory(target);
+  (void)files.remove(temporary);
+  return code;
+}
+
+// A linked file keeps its links: the backup beside the typed name is a copy
+// of the previous text, and the text goes to the file the links lead to.
+int save_through_links(ProgramState& state, const std::string& backup, const FileFacts& facts) {
+  FileService& files = *state.services.files;
+  int code = copy_to_backup(files, facts.target, backup);
+  if (code == 0) code = files.sync_directory(backup);
+  if (code != 0) return code;
+  if (facts.hard_links > 1) return rewrite_in_place(state, facts.target, backup);
+  return replace_target(state, facts.target);
 }
 
 // A file with no version to keep is written under a temporary name and then
@@ -155,20 +237,21 @@ int save_with_backup(ProgramState& state, const std::string& file, const std::st
 // an earlier save of the same file stays whole.
 int save_without_backup(ProgramState& state, const std::string& file) {
   FileService& files = *state.services.files;
-  const std::string temporary = file + std::string(SAVE_TEMPORARY_SUFFIX);
-  const bool had_earlier_save = file_exists(state, file);
-  bool created = false;
-  int code = write_file(state, temporary, file, created);
-  if (code == 0) code = files.rename(temporary, file);
-  if (code == 0) {
-    code = files.sync_directory();
-    if (code == 0) return 0;
-    // The new version has replaced an earlier one whole; with none before,
-    // the file goes again so the disk holds what it held.
-    if (!had_earlier_save) (void)files.remove(file);
+  int ignored = 0;
+  const bool had_earlier_save = file_presence(state, file, ignored) != FilePresence::Missing;
+  std::string temporary;
+  int code = write_temporary(state, file, file, temporary);
+  if (code != 0) return code;
+  code = files.rename(temporary, file);
+  if (code != 0) {
+    (void)files.remove(temporary);
     return code;
   }
-  if (created) (void)files.remove(temporary);
+  code = files.sync_directory(file);
+  if (code == 0) return 0;
+  // The new version has replaced an earlier one whole; with none before,
+  // the file goes again so the disk holds what it held.
+  if (!had_earlier_save) (void)files.remove(file);
   return code;
 }
 
@@ -176,6 +259,7 @@ void show_saving_message(ProgramState& state) {
   set_full_screen(state);
   go_to(state.console, 4, STATUS_ROW);
   write_text(state.console, SAVING_MESSAGE);
+  show_now(state.console);
 }
 
 }  // namespace
@@ -185,12 +269,14 @@ std::string host_file_name(const std::string& name) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
-bool file_exists(ProgramState& state, const std::string& name) {
+FilePresence file_presence(ProgramState& state, const std::string& name, int& code) {
   assert(state.services.files != nullptr);
   FileService& files = *state.services.files;
   int handle = -1;
-  if (files.open_read(host_file_name(name), handle) != 0) return false;
-  return files.close_read(handle) == 0;
+  code = files.open_read(host_file_name(name), handle);
+  if (code == 0) code = files.close_read(handle);
+  if (code == 0) return FilePresence::Readable;
+  return code == ERR_FILE_NOT_FOUND ? FilePresence::Missing : FilePresence::Unusable;
 }
 
 void load_lines(ProgramState& state) {
@@ -214,15 +300,21 @@ int save_lines(ProgramState& state) {
   show_saving_message(state);
   const std::string file = host_file_name(state.naming.file_name);
   const std::string backup = host_file_name(state.naming.backup_name);
-  if (file_exists(state, backup)) {
-    const int code = files.remove(backup);
-    if (code != 0) return code;
-  }
+  // A backup name held by anything but a regular file is never deleted.
+  int code = 0;
+  const FilePresence backup_presence = file_presence(state, backup, code);
+  if (backup_presence == FilePresence::Unusable) return code;
+  code = 0;
+  // A created file has no previous version: an old backup of that name goes.
+  if (state.naming.created_new && backup_presence == FilePresence::Readable) code = files.remove(backup);
+  if (code != 0) return code;
   if (state.naming.created_new) return save_without_backup(state, file);
-  const int code = files.rename(file, backup);
+  FileFacts facts;
+  code = files.inspect(file, facts);
   // A previous version that has gone from the disk meanwhile leaves nothing
   // to keep; the text is still saved.
   if (code == ERR_FILE_NOT_FOUND) return save_without_backup(state, file);
   if (code != 0) return code;
-  return save_with_backup(state, file, backup);
+  if (facts.symbolic_link || facts.hard_links > 1) return save_through_links(state, backup, facts);
+  return save_replacing(state, file, backup, backup_presence == FilePresence::Readable);
 }

@@ -1,11 +1,13 @@
 // The file name entry, in the box at the bottom of the directory screen. The
 // user types one to eight characters after the prompt on row 23 (they stand
 // in columns 34..41); the extension of the chosen kind follows the last one.
-// A missing file may be created as a list of one empty line. file_name always
+// A missing file may be created as a list of one empty line; a name that is
+// there but cannot be read is reported and asked for again. file_name always
 // holds 12 characters here: the name, the extension at extension_mark, blanks.
 // Positions are screen (column, row) with the whole screen as the window.
 #include "files/name_entry.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -146,11 +148,33 @@ void create_first_line(ProgramState& state) {
   state.view.bottom_line = line;
 }
 
+// Clears the create question's place, as after N.
+void clear_name_answer(ProgramState& state) {
+  go_to(state.console, 33, NAME_ROW);
+  write_repeat(state.console, ' ', 19);
+}
+
+// A name that is there but cannot be read is never offered for creation,
+// which would overwrite or hide it: the error buzz and the message until a
+// key, which only dismisses it (an extended key's scan code included).
+void report_unreadable(ProgramState& state, int code) {
+  char message[64];
+  const int length = std::snprintf(message, sizeof message, "SORRY!...Can NOT READ..Error %03d..Press Key.",
+                                   code < 0 || code > 999 ? 999 : code);
+  error_buzz(state);
+  if (flash_prompt(state, message, length) == 0) read_key(state.console);
+  clear_status_row(state);
+  set_colors(state, WHITE, CYAN);
+}
+
 // Binds file_name to the file system; listing_name follows a file found.
-void test_existence(ProgramState& state) {
+// The answer of the existence test; code says why a name is unusable.
+FilePresence test_existence(ProgramState& state, int& code) {
   FileNaming& naming = state.naming;
-  naming.found_existing = file_exists(state, host_file_name(naming.file_name));
+  const FilePresence presence = file_presence(state, host_file_name(naming.file_name), code);
+  naming.found_existing = presence == FilePresence::Readable;
   if (naming.found_existing) naming.listing_name = naming.file_name;
+  return presence;
 }
 
 // One attempt: true when it ended with an outcome, false to start over.
@@ -164,11 +188,16 @@ bool attempt(ProgramState& state) {
     return true;
   }
   place_extension(state);
-  test_existence(state);
+  int code = 0;
+  const FilePresence presence = test_existence(state, code);
   show_chosen_name(state);
+  if (presence == FilePresence::Unusable) {
+    report_unreadable(state, code);
+    clear_name_answer(state);
+    return false;
+  }
   if (!naming.found_existing && !offer_to_create(state, CREATE_QUESTION_COL, NAME_ROW)) {
-    go_to(state.console, 33, NAME_ROW);
-    write_repeat(state.console, ' ', 19);
+    clear_name_answer(state);
     return false;
   }
   return true;
@@ -176,7 +205,7 @@ bool attempt(ProgramState& state) {
 
 }  // namespace
 
-void take_given_name(ProgramState& state, std::string_view name) {
+bool take_given_name(ProgramState& state, std::string_view name) {
   FileNaming& naming = state.naming;
   naming.found_existing = false;
   naming.created_new = false;
@@ -184,7 +213,10 @@ void take_given_name(ProgramState& state, std::string_view name) {
   naming.file_name = std::string(name.substr(0, FILE_NAME_WIDTH));
   naming.file_name.resize(FILE_NAME_WIDTH, ' ');
   naming.extension_mark = static_cast<int>(naming.file_name.find('.')) + 1;
-  test_existence(state);
+  int code = 0;
+  if (test_existence(state, code) != FilePresence::Unusable) return true;
+  report_unreadable(state, code);
+  return false;
 }
 
 bool offer_to_create(ProgramState& state, int col, int row) {

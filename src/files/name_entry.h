@@ -21,8 +21,10 @@ void enter_file_name(ProgramState& state);
 // Takes a whole name given in advance (one to eight name characters, a point
 // and an extension, as the command line has checked it) as the name entry
 // takes a typed one: file_name, extension_mark and the existence test;
-// found_existing and listing_name when the file is there. Shows nothing.
-void take_given_name(ProgramState& state, std::string_view name);
+// found_existing and listing_name when the file is there. Shows nothing but
+// for a name that is there and cannot be read: that is reported on the
+// status row as for a typed name, and the answer is false.
+bool take_given_name(ProgramState& state, std::string_view name);
 
 // For a missing file: the create question from (col, row), its Y blinking in
 // col + 14. Y or ENTER makes the one-line list and sets created_new and

@@ -26,6 +26,7 @@
 
 #include "console/cp437.h"
 #include "console/fatal.h"
+#include "files/file_service.h"
 
 // POSIX has the program declare it; the C library declares it only for GNU builds.
 extern char** environ;  // NOLINT(readability-redundant-declaration,cppcoreguidelines-avoid-non-const-global-variables)
@@ -110,7 +111,7 @@ class DeviceSink : public PrinterSink {
     if (fd_ < 0) return open_error_;
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && retry_after(errno)) continue;
       // EAGAIN is a printer that cannot take more now: not ready, never a wait.
       if (n <= 0) return PRINTER_NOT_READY;
       bytes.remove_prefix(static_cast<size_t>(n));
@@ -161,12 +162,13 @@ int wait_for(pid_t pid, int64_t deadline) {
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (r < 0 && errno != EINTR) return -1;
-    if (monotonic_ms() >= deadline) break;
+    // A stop signal ends the program now, not when the tool is done.
+    if (monotonic_ms() >= deadline || stop_requested()) break;
     const timespec pause{0, 10L * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
   kill(pid, SIGKILL);
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0 && retry_after(errno)) {
   }
   return -1;
 }
@@ -180,10 +182,10 @@ std::string read_until(int fd, int64_t deadline) {
     if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 && retry_after(errno)) continue;
     if (ready <= 0) break;
     const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && retry_after(errno)) continue;
     if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
   }
@@ -274,7 +276,7 @@ int submit_job(const std::optional<std::string>& destination, const std::string&
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && retry_after(errno)) continue;
     if (n <= 0) {
       close(fd);
       return PRINTER_NOT_READY;

@@ -77,6 +77,7 @@ void print_listing(ProgramState& state) {
   }
   go_to(state.console, 4, STATUS_ROW);
   write_text(state.console, PRINTING);
+  show_now(state.console);
   const bool printed = print_body(state, *printer);
   // The spooler takes the job only now, so its answer counts like a write.
   const bool handed_over = printer->end_listing() == 0;

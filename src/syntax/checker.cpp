@@ -27,6 +27,7 @@ void show_checking_message(ProgramState& state) {
   go_to(state.console, STATUS_MESSAGE_COL, STATUS_ROW);
   set_emphasis(state, true);
   write_text(state.console, CHECKING_MESSAGE);
+  show_now(state.console);
 }
 
 void remove_checking_message(ProgramState& state) {

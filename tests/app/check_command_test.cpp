@@ -218,7 +218,7 @@ TEST(CheckFiles, AFileNotReadWinsButTheOthersAreStillChecked) {
   EXPECT_EQ(f.reports(), (Lines{"A.MAM:1:3: unknown command word 'BEPE'"}));
   EXPECT_EQ(f.messages(), (Lines{"ruduro: GONE.MAM: cannot open: file not found",
                                  "ruduro: notes.txt: cannot tell the kind from the extension (use --kind)",
-                                 "ruduro: SUB.MAM: cannot open: access denied, or not a file",
+                                 "ruduro: SUB.MAM: cannot open: not a regular file: a directory",
                                  "ruduro: sub.MAM/x: cannot tell the kind from the extension (use --kind)",
                                  "ruduro: 2 files checked, 1 file with errors, 1 line with errors, 4 files not read"}));
 }

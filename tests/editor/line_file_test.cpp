@@ -249,24 +249,38 @@ TEST(LoadLinesDeathTest, AMissingFileEndsWithFileNotFound) {
   EXPECT_EXIT(load_lines(f.state), ::testing::ExitedWithCode(2), "Runtime error 002 at load_lines\\.");
 }
 
-TEST(FileExists, TrueExactlyForAReadableFile) {
+TEST(FilePresence, ReadableMissingOrUnusable) {
   FileFixture f;
   put_file("HERE.IMP", "1\r\n");
   put_file("EMPTY.IMP", "");
   ASSERT_EQ(mkdir("SUB.IMP", 0755), 0);
-  EXPECT_TRUE(file_exists(f.state, "HERE.IMP"));
-  EXPECT_TRUE(file_exists(f.state, "HERE.IMP    "));
-  EXPECT_TRUE(file_exists(f.state, "EMPTY.IMP"));
-  EXPECT_FALSE(file_exists(f.state, "GONE.IMP"));
-  EXPECT_FALSE(file_exists(f.state, "SUB.IMP"));
-  EXPECT_FALSE(file_exists(f.state, "here.imp")) << "letter case is kept";
+  struct Row {
+    const char* name;
+    FilePresence presence;
+    int code;
+  };
+  const Row rows[] = {
+      {"HERE.IMP", FilePresence::Readable, 0},
+      {"HERE.IMP    ", FilePresence::Readable, 0},
+      {"EMPTY.IMP", FilePresence::Readable, 0},
+      {"GONE.IMP", FilePresence::Missing, ERR_FILE_NOT_FOUND},
+      {"SUB.IMP", FilePresence::Unusable, ERR_ACCESS_DENIED},
+      {"here.imp", FilePresence::Missing, ERR_FILE_NOT_FOUND},  // letter case is kept
+  };
+  for (const Row& row : rows) {
+    int code = -1;
+    EXPECT_EQ(file_presence(f.state, row.name, code), row.presence) << row.name;
+    EXPECT_EQ(code, row.code) << row.name;
+  }
 }
 
-TEST(FileExists, AFailedCloseCountsAsMissing) {
+TEST(FilePresence, AFailedCloseIsUnusable) {
   FileFixture f;
   put_file("HERE.IMP", "1\r\n");
   f.files.fail(FileStep::CloseRead, ERR_DISK_READ);
-  EXPECT_FALSE(file_exists(f.state, "HERE.IMP"));
+  int code = 0;
+  EXPECT_EQ(file_presence(f.state, "HERE.IMP", code), FilePresence::Unusable);
+  EXPECT_EQ(code, ERR_DISK_READ);
 }
 
 TEST(HostFileName, DropsTrailingBlanksOnly) {
@@ -407,10 +421,14 @@ const SaveFailure save_failures[] = {
     {"delete of the old backup", false, false, FileStep::Remove, 1, ERR_ACCESS_DENIED,
      {{"EDIT.MAM", OLD}, {"EDIT.BAK", OLDER}}},
     {"rename to the backup", false, false, FileStep::Rename, 1, ERR_ACCESS_DENIED, {{"EDIT.MAM", OLD}}},
-    {"create", false, false, FileStep::Create, 1, ERR_DISK_WRITE, {{"EDIT.MAM", OLD}}},
-    {"first write", false, false, FileStep::Write, 1, ERR_DISK_WRITE, {{"EDIT.MAM", OLD}}},
-    {"second write", false, false, FileStep::Write, 2, ERR_DISK_WRITE, {{"EDIT.MAM", OLD}}},
-    {"close", false, false, FileStep::CloseWrite, 1, ERR_DISK_WRITE, {{"EDIT.MAM", OLD}}},
+    {"create", false, false, FileStep::Create, 1, ERR_DISK_WRITE,
+     {{"EDIT.MAM", OLD}, {"EDIT.BAK", OLDER}}},
+    {"first write", false, false, FileStep::Write, 1, ERR_DISK_WRITE,
+     {{"EDIT.MAM", OLD}, {"EDIT.BAK", OLDER}}},
+    {"second write", false, false, FileStep::Write, 2, ERR_DISK_WRITE,
+     {{"EDIT.MAM", OLD}, {"EDIT.BAK", OLDER}}},
+    {"close", false, false, FileStep::CloseWrite, 1, ERR_DISK_WRITE,
+     {{"EDIT.MAM", OLD}, {"EDIT.BAK", OLDER}}},
     {"directory flush", false, false, FileStep::SyncDirectory, 1, ERR_DISK_WRITE, {{"EDIT.MAM", OLD}}},
     {"created: delete of the old backup", true, false, FileStep::Remove, 1, ERR_ACCESS_DENIED,
      {{"EDIT.BAK", OLDER}}},

@@ -63,16 +63,38 @@ TEST(PosixFileService, OpenReadFailures) {
   EXPECT_EQ(handle, -1);
 }
 
-TEST(PosixFileService, CreateWritesTruncatesAndCloses) {
+TEST(PosixFileService, CreateTemporaryNeverOpensAnExistingFile) {
   ServiceFixture s;
-  put_file("OUT.IMP", "a much longer earlier content");
+  put_file("OUT.IMP", "the file itself");
+  // Whatever name the service tries first may already be a user's file.
+  for (int n = 0; n < 3; ++n)
+    put_file("OUT.IMP.ruduro-" + std::to_string(getpid()) + "-" + std::to_string(n), "mine");
   int handle = -1;
-  ASSERT_EQ(s.files->create("OUT.IMP", "", handle), 0);
+  std::string created;
+  ASSERT_EQ(s.files->create_temporary("OUT.IMP", "", created, handle), 0);
   const std::string big(3 << 20, 'q');
   EXPECT_EQ(s.files->write(handle, "12\r\n", 4), 0);
   EXPECT_EQ(s.files->write(handle, big.data(), big.size()), 0);
   EXPECT_EQ(s.files->close_write(handle), 0);
-  EXPECT_EQ(file_bytes("OUT.IMP"), "12\r\n" + big);
+  EXPECT_EQ(file_bytes(created), "12\r\n" + big);
+  EXPECT_EQ(file_bytes("OUT.IMP"), "the file itself");
+  size_t mine = 0;
+  for (const auto& [name, bytes] : folder_files()) mine += bytes == "mine" ? 1 : 0;
+  EXPECT_EQ(mine, 3u) << "no file of a tried name was opened";
+}
+
+TEST(PosixFileService, RewriteWritesInPlaceThroughEveryHardLink) {
+  ServiceFixture s;
+  put_file("ONE", "a much longer earlier content");
+  ASSERT_EQ(link("ONE", "TWO"), 0);
+  int handle = -1;
+  ASSERT_EQ(s.files->open_rewrite("TWO", handle), 0);
+  EXPECT_EQ(s.files->write(handle, "new", 3), 0);
+  EXPECT_EQ(s.files->close_write(handle), 0);
+  EXPECT_EQ(file_bytes("ONE"), "new");
+  ASSERT_EQ(mkdir("SUB", 0755), 0);
+  EXPECT_EQ(s.files->open_rewrite("SUB", handle), ERR_ACCESS_DENIED);
+  EXPECT_EQ(s.files->open_rewrite("NONE", handle), ERR_FILE_NOT_FOUND);
 }
 
 mode_t bits_of(const std::string& name) {
@@ -80,26 +102,21 @@ mode_t bits_of(const std::string& name) {
   return stat(name.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
-TEST(PosixFileService, CreateTakesThePermissionBitsOfTheNamedFile) {
+TEST(PosixFileService, CreateTemporaryTakesThePermissionBitsOfTheNamedFile) {
   ServiceFixture s;
   const mode_t mask = umask(027);
   put_file("MODEL", "");
   chmod("MODEL", 0646);
   int handle = -1;
-  ASSERT_EQ(s.files->create("COPY", "MODEL", handle), 0);
+  std::string copy;
+  std::string plain;
+  ASSERT_EQ(s.files->create_temporary("COPY", "MODEL", copy, handle), 0);
   ASSERT_EQ(s.files->close_write(handle), 0);
-  ASSERT_EQ(s.files->create("PLAIN", "NO-SUCH-FILE", handle), 0);
+  ASSERT_EQ(s.files->create_temporary("PLAIN", "NO-SUCH-FILE", plain, handle), 0);
   ASSERT_EQ(s.files->close_write(handle), 0);
   umask(mask);
-  EXPECT_EQ(bits_of("COPY"), mode_t{0646}) << "the umask does not narrow kept bits";
-  EXPECT_EQ(bits_of("PLAIN"), mode_t{0640}) << "the usual default under the umask";
-}
-
-TEST(PosixFileService, CreateOfADirectoryIsAccessDenied) {
-  ServiceFixture s;
-  ASSERT_EQ(mkdir("SUB.IMP", 0755), 0);
-  int handle = -1;
-  EXPECT_EQ(s.files->create("SUB.IMP", "", handle), ERR_ACCESS_DENIED);
+  EXPECT_EQ(bits_of(copy), mode_t{0646}) << "the umask does not narrow kept bits";
+  EXPECT_EQ(bits_of(plain), mode_t{0640}) << "the usual default under the umask";
 }
 
 TEST(PosixFileService, RemoveRenameAndDirectoryFlush) {
@@ -112,7 +129,8 @@ TEST(PosixFileService, RemoveRenameAndDirectoryFlush) {
   EXPECT_EQ(s.files->remove("B"), ERR_FILE_NOT_FOUND);
   ASSERT_EQ(mkdir("SUB", 0755), 0);
   EXPECT_EQ(s.files->remove("SUB"), ERR_ACCESS_DENIED);
-  EXPECT_EQ(s.files->sync_directory(), 0);
+  EXPECT_EQ(s.files->sync_directory("SUB/X"), 0);
+  EXPECT_EQ(s.files->sync_directory("A"), 0);
   EXPECT_EQ(folder_files(), (std::map<std::string, std::string>{{"SUB", "<dir>"}}));
 }
 

@@ -10,7 +10,20 @@
 
 #include "files/file_service.h"
 
-enum class FileStep { OpenRead, Read, CloseRead, Create, Write, CloseWrite, Remove, Rename, SyncDirectory };
+enum class FileStep {
+  OpenRead,
+  Read,
+  CloseRead,
+  Create,
+  Rewrite,
+  Write,
+  CloseWrite,
+  Remove,
+  Rename,
+  SyncDirectory,
+  Inspect
+};
+inline constexpr int FILE_STEP_COUNT = 11;
 
 inline const char* file_step_name(FileStep step) {
   switch (step) {
@@ -18,11 +31,13 @@ inline const char* file_step_name(FileStep step) {
     case FileStep::Read: return "read";
     case FileStep::CloseRead: return "close_read";
     case FileStep::Create: return "create";
+    case FileStep::Rewrite: return "rewrite";
     case FileStep::Write: return "write";
     case FileStep::CloseWrite: return "close_write";
     case FileStep::Remove: return "remove";
     case FileStep::Rename: return "rename";
     case FileStep::SyncDirectory: return "sync_directory";
+    case FileStep::Inspect: return "inspect";
   }
   return "?";
 }
@@ -58,9 +73,14 @@ class FaultyFileService : public FileService {
     const int code = inner_.close_read(handle);
     return failing ? fail_code_ : code;
   }
-  int create(const std::string& name, const std::string& permissions_of, int& handle) override {
-    if (should_fail(FileStep::Create, name)) return fail_code_;
-    return inner_.create(name, permissions_of, handle);
+  int create_temporary(const std::string& beside, const std::string& like, std::string& created,
+                       int& handle) override {
+    if (should_fail(FileStep::Create, beside)) return fail_code_;
+    return inner_.create_temporary(beside, like, created, handle);
+  }
+  int open_rewrite(const std::string& name, int& handle) override {
+    if (should_fail(FileStep::Rewrite, name)) return fail_code_;
+    return inner_.open_rewrite(name, handle);
   }
   int write(int handle, const char* data, size_t size) override {
     if (should_fail(FileStep::Write, "")) {
@@ -82,9 +102,13 @@ class FaultyFileService : public FileService {
     if (should_fail(FileStep::Rename, from + " " + to)) return fail_code_;
     return inner_.rename(from, to);
   }
-  int sync_directory() override {
+  int sync_directory(const std::string& name) override {
     if (should_fail(FileStep::SyncDirectory, "")) return fail_code_;
-    return inner_.sync_directory();
+    return inner_.sync_directory(name);
+  }
+  int inspect(const std::string& name, FileFacts& facts) override {
+    if (should_fail(FileStep::Inspect, name)) return fail_code_;
+    return inner_.inspect(name, facts);
   }
 
  private:
@@ -101,5 +125,5 @@ class FaultyFileService : public FileService {
   int fail_occurrence_ = 1;
   size_t read_limit_ = static_cast<size_t>(-1);
   std::vector<std::string> log_;
-  int counts_[9] = {};
+  int counts_[FILE_STEP_COUNT] = {};
 };

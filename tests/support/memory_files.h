@@ -46,10 +46,19 @@ class MemoryFiles : public FileService {
     return 0;
   }
 
-  int create(const std::string& name, const std::string& /*permissions_of*/, int& handle) override {
+  int create_temporary(const std::string& beside, const std::string& /*like*/, std::string& created,
+                       int& handle) override {
     if (int code = take(fail_create)) return code;
-    if (folders.count(name) != 0) return ERR_ACCESS_DENIED;
+    if (folders.count(beside) != 0) return ERR_ACCESS_DENIED;
     ++creates;
+    created = fresh_name(beside);
+    files[created].clear();
+    handle = new_handle(created);
+    return 0;
+  }
+
+  int open_rewrite(const std::string& name, int& handle) override {
+    if (files.count(name) == 0) return ERR_FILE_NOT_FOUND;
     files[name].clear();
     handle = new_handle(name);
     return 0;
@@ -77,7 +86,14 @@ class MemoryFiles : public FileService {
     return 0;
   }
 
-  int sync_directory() override { return 0; }
+  int sync_directory(const std::string& /*name*/) override { return 0; }
+
+  int inspect(const std::string& name, FileFacts& facts) override {
+    facts = FileFacts{};
+    if (folders.count(name) != 0) return ERR_ACCESS_DENIED;
+    facts.target = name;
+    return files.count(name) != 0 ? 0 : ERR_FILE_NOT_FOUND;
+  }
 
  private:
   struct Open {
@@ -89,6 +105,12 @@ class MemoryFiles : public FileService {
     const int taken = code;
     code = 0;
     return taken;
+  }
+
+  std::string fresh_name(const std::string& beside) const {
+    std::string name = beside + ".tmp";
+    for (int n = 1; files.count(name) != 0; ++n) name = beside + ".tmp" + std::to_string(n);
+    return name;
   }
 
   int new_handle(const std::string& name) {
