@@ -146,6 +146,7 @@ bool keep_text(int fd, const char* chosen, const LineList& lines) {
 }
 
 const char* stop_cause(int signal_number, char* buffer, size_t size) {
+  if (signal_number == OUT_OF_MEMORY_CAUSE) return "out of memory";
   if (signal_number == SIGHUP) return "the terminal went away";
   if (signal_number == SIGTERM) return "stopped by SIGTERM";
   std::snprintf(buffer, size, "stopped by signal %d", signal_number);
@@ -162,6 +163,9 @@ void install_rescue(ProgramState& state) { install_rescue_handler(rescue_handler
 
 const char* rescue_open_file(const ProgramState& state, int signal_number) {
   if (state.lines.head == nullptr) return nullptr;
+  // Memory that ran out while the file was read left part of it in the list
+  // (the view is set only once it is whole): the file on disk is the text.
+  if (signal_number == OUT_OF_MEMORY_CAUSE && state.view.current_line == nullptr) return nullptr;
   EditFileName edit_file;
   RescueName chosen;
   char cause_buffer[48];

@@ -35,6 +35,14 @@ void enter_once(int status) {
   if (ending.exchange(true)) _exit(status);
 }
 
+const char* rescue(int cause) { return rescue_handler != nullptr ? rescue_handler(rescue_context, cause) : nullptr; }
+
+// Only once the terminal is back can the user see it.
+void tell(const char* message) {
+  if (message != nullptr) std::fputs(message, stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void install_exit_handler(ExitHandler handler, void* context) {
@@ -54,9 +62,12 @@ void install_rescue_handler(RescueHandler handler, void* context) {
 
 void fatal_error(int code, const char* place) {
   enter_once(code);
+  // The edits are kept before anything else can fail; the rescue itself
+  // allocates nothing.
+  const char* message = code == ERR_OUT_OF_MEMORY ? rescue(OUT_OF_MEMORY_CAUSE) : nullptr;
   run_exit_handlers();
   std::fprintf(stderr, "Runtime error %03d at %s.\n", code, place);
-  std::fflush(stderr);
+  tell(message);
   std::exit(code);
 }
 
@@ -68,13 +79,9 @@ void end_on_break() {
 
 void end_on_signal(int signal_number) {
   enter_once(128 + signal_number);
-  const char* message = rescue_handler != nullptr ? rescue_handler(rescue_context, signal_number) : nullptr;
+  const char* message = rescue(signal_number);
   run_exit_handlers();
-  // Only now can the user see it: the terminal is back.
-  if (message != nullptr) {
-    std::fputs(message, stderr);
-    std::fflush(stderr);
-  }
+  tell(message);
   std::exit(128 + signal_number);
 }
 

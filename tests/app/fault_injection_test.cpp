@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/program_flow.h"
+#include "app/rescue.h"
 #include "console/fatal.h"
 #include "console/presentation.h"
 #include "files/directory_service.h"
@@ -181,6 +182,7 @@ void report_printer(const FakePrinter& printer) {
   if (fault.line_limit > 0) run.state.lines.pool.allocation_limit = fault.line_limit;
   run.state.services = HostServices{&run.files, run.directory.get(), &run.printer};
   install_exit_handler(restore_and_mark, &run);
+  install_rescue(run.state);
   run_program(run.state);
   if (run.host.keys_left() != 0) std::fprintf(stderr, "%zu keys left over\n", run.host.keys_left());
   report_printer(run.printer);
@@ -223,6 +225,8 @@ struct FaultCase {
 const Files SAVED_EXISTING = {{"EDIT.MAM", EDITED}, {"EDIT.BAK", OLD}};
 const Files SAVED_CREATED = {{"T.IMP", "5\r\n"}};
 const Files PREVIOUS_VERSION = {{"EDIT.MAM", OLD}};
+const Files RESCUED = {{"EDIT.MAM", OLD}, {"EDIT.BAK", OLDER}, {"EDIT.MAM.save", OLD}};
+const Files RESCUED_EDITS = {{"EDIT.MAM", OLD}, {"EDIT.BAK", OLDER}, {"EDIT.MAM.save", EDITED}};
 
 // The existence test of the name entry opens and closes the file first, so
 // the load's open and close are the second of their kind.
@@ -350,17 +354,19 @@ const FaultCase fault_cases[] = {
      OPEN_EXISTING + typed("9") + PRINT_THEN_SAVE, "took 3 of 4 writes; status row: Printing...", NOT_READY, EXISTING,
      nullptr, 0, SAVED_EXISTING},
 
-    // No memory for a line the editor makes: the run ends, the disk as it was.
+    // No memory for a line the editor makes: the run ends, the text kept
+    // first in a new file beside the edit file.
     {"memory: appending a line",
      memory_fault(2),
      EXISTING,
-     OPEN_EXISTING + typed("\r\r"),
+     OPEN_EXISTING + typed("9\r\r"),
      nullptr,
      nullptr,
      {},
-     "Runtime error 203 at new_blank_line.",
+     "Runtime error 203 at new_blank_line.\n"
+     "ruduro: out of memory; the text of EDIT.MAM is kept in EDIT.MAM.save",
      203,
-     EXISTING},
+     RESCUED_EDITS},
     {"memory: inserting a line",
      memory_fault(2),
      EXISTING,
@@ -368,9 +374,10 @@ const FaultCase fault_cases[] = {
      nullptr,
      nullptr,
      {},
-     "Runtime error 203 at new_blank_line.",
+     "Runtime error 203 at new_blank_line.\n"
+     "ruduro: out of memory; the text of EDIT.MAM is kept in EDIT.MAM.save",
      203,
-     EXISTING},
+     RESCUED},
 };
 
 // What the child writes to standard error in this case, in order.
