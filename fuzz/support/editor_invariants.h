@@ -4,6 +4,14 @@
 // in the list, the edit window in force with the console cursor on the
 // cursor cell, and the window rows showing the lines from top_line, plain but
 // for the emphasised cursor cell.
+//
+// The check runs after every key, so it is written to be cheap: the walk
+// over the window's 1,520 cells is a plain loop, and the walk that names
+// the first wrong cell runs only once a row is found wrong. The check is
+// left out of the coverage and sanitizer instrumentation: its branches say
+// nothing about the editor, it reads only the cell model and the lines of
+// the list, and its hooks cost more than the editor's own work for a key.
+// The editor's code stays instrumented in full.
 #pragma once
 
 #include <string>
@@ -14,24 +22,58 @@
 #include "editor/view.h"
 #include "program_state.h"
 
+// Not instrumented: the oracle, not the code under test.
+#if defined(__clang__)
+#define INVARIANT_CHECK __attribute__((no_sanitize("coverage", "address", "undefined")))
+#else
+#define INVARIANT_CHECK
+#endif
+
 // The presentations of the two schemes as the editor uses them.
-inline bool shows_emphasised(const ProgramState& state, Attribute attr) {
+INVARIANT_CHECK inline bool shows_emphasised(const ProgramState& state, Attribute attr) {
   if (state.scheme.monochrome) return (attr & 0x08) != 0;
   return attr == ((CYAN << 4) | WHITE);
 }
 
-inline bool shows_plain(const ProgramState& state, Attribute attr) {
+INVARIANT_CHECK inline bool shows_plain(const ProgramState& state, Attribute attr) {
   if (state.scheme.monochrome) return (attr & 0x08) == 0;
   return attr == ((CYAN << 4) | RED);
 }
 
-inline bool in_list(const LineList& list, const LineNode* node) {
+INVARIANT_CHECK inline bool in_list(const LineList& list, const LineNode* node) {
   for (const LineNode* line = list.head; line != nullptr; line = line->next)
     if (line == node) return true;
   return false;
 }
 
-inline std::string window_fault(const ProgramState& state) {
+// One window row: the line's characters (blanks below the last line) up to
+// last_col, plain but for the emphasised cursor cell (cursor_col, 0: none).
+INVARIANT_CHECK inline bool window_row_holds(const ProgramState& state, const Cell* cells, const LineNode* line,
+                                             int last_col, int cursor_col) {
+  for (int col = 1; col <= last_col; ++col) {
+    const Cell& cell = cells[col - 1];
+    if (cell.ch != (line == nullptr ? ' ' : line->text[col - 1])) return false;
+    if (col == cursor_col ? !shows_emphasised(state, cell.attr) : !shows_plain(state, cell.attr)) return false;
+  }
+  return true;
+}
+
+INVARIANT_CHECK inline bool window_holds(const ProgramState& state) {
+  const EditView& view = state.view;
+  const LineNode* line = view.top_line;
+  for (int row = 1; row <= VIEW_ROWS; ++row) {
+    const Cell* cells = &cell_at(state.console, EDIT_X1, EDIT_Y1 + row - 1);
+    const int last_col = line == nullptr ? LINE_WIDTH + 1 : LINE_WIDTH;
+    const int cursor_col = line != nullptr && line == view.current_line ? view.cursor_col : 0;
+    if (!window_row_holds(state, cells, line, last_col, cursor_col)) return false;
+    if (line != nullptr) line = line == view.bottom_line ? nullptr : line->next;
+  }
+  return true;
+}
+
+// The first wrong cell of the window, named; empty when window_holds.
+INVARIANT_CHECK inline std::string window_fault(const ProgramState& state) {
+  if (window_holds(state)) return "";
   const Console& con = state.console;
   const EditView& view = state.view;
   const LineNode* line = view.top_line;
@@ -55,7 +97,7 @@ inline std::string window_fault(const ProgramState& state) {
   return "";
 }
 
-inline std::string editor_fault(const ProgramState& state) {
+INVARIANT_CHECK inline std::string editor_fault(const ProgramState& state) {
   if (!line_list_consistent(state.lines)) return "line list links broken";
   if (state.lines.head == nullptr) return "the list has no line";
   if (state.lines.pool.live != line_count(state.lines))

@@ -3,7 +3,11 @@
 // on at column 1 of the next row, and below the last row the window scrolls.
 #include "console/console.h"
 
+#include <array>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include "console/fatal.h"
 
@@ -28,13 +32,19 @@ void show(Console& con) {
   if (con.host != nullptr) con.host->show(con.screen);
 }
 
+// Rows are contiguous in the cells, so a stretch of one row is walked by
+// pointer: whole screens are cleared and drawn this way.
 void fill_row(Console& con, int screen_row, int from_col, int to_col) {
-  for (int x = from_col; x <= to_col; ++x) screen_cell(con, x, screen_row) = Cell{' ', con.attr};
+  if (from_col > to_col) return;
+  Cell* cells = &screen_cell(con, from_col, screen_row);
+  const Cell blank{' ', con.attr};
+  for (int n = to_col - from_col + 1; n > 0; --n) *cells++ = blank;
 }
 
 void scroll_up(Console& con) {
+  const auto width = static_cast<size_t>(con.win_x2 - con.win_x1 + 1);
   for (int y = con.win_y1; y < con.win_y2; ++y)
-    for (int x = con.win_x1; x <= con.win_x2; ++x) screen_cell(con, x, y) = screen_cell(con, x, y + 1);
+    std::memmove(&screen_cell(con, con.win_x1, y), &screen_cell(con, con.win_x1, y + 1), width * sizeof(Cell));
   fill_row(con, con.win_y2, con.win_x1, con.win_x2);
 }
 
@@ -68,6 +78,48 @@ void put_char(Console& con, uint8_t c) {
       return;
     default:
       return put_glyph(con, c);
+  }
+}
+
+// The control codes put_char acts on instead of showing them.
+constexpr bool is_control(uint8_t c) { return c == 7 || c == 8 || c == 10 || c == 13; }
+
+// How many characters from the start of text are glyphs that stand on the
+// cursor's row, before its right edge.
+size_t glyph_run(const Console& con, std::string_view text) {
+  const auto room = static_cast<size_t>(window_width(con) - con.cur_col + 1);
+  const size_t n = text.size() < room ? text.size() : room;
+  size_t run = n;
+  for (const char control : {'\a', '\b', '\n', '\r'}) {
+    const void* found = std::memchr(text.data(), control, run);
+    if (found != nullptr) run = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+  }
+  return run;
+}
+
+// Writes a run of glyphs that fits on the cursor's row, in one pass over its
+// cells: whole screens are drawn a character at a time, and this is where
+// the time goes. The cursor wraps as put_glyph would at the right edge.
+void put_glyph_run(Console& con, std::string_view run) {
+  Cell* cells = &screen_cell(con, con.win_x1 + con.cur_col - 1, con.win_y1 + con.cur_row - 1);
+  for (const char c : run) *cells++ = Cell{static_cast<uint8_t>(c), con.attr};
+  con.cur_col += static_cast<int>(run.size());
+  if (con.cur_col <= window_width(con)) return;
+  con.cur_col = 1;
+  line_feed(con);
+}
+
+// put_char over every character of text, runs of glyphs a row at a time.
+void put_text(Console& con, std::string_view text) {
+  while (!text.empty()) {
+    const size_t run = glyph_run(con, text);
+    if (run == 0) {
+      put_char(con, static_cast<uint8_t>(text.front()));
+      text.remove_prefix(1);
+      continue;
+    }
+    put_glyph_run(con, text.substr(0, run));
+    text.remove_prefix(run);
   }
 }
 
@@ -155,13 +207,25 @@ void write_char(Console& con, uint8_t c) {
 
 void write_text(Console& con, std::string_view text) {
   check_stop(con);
-  for (char c : text) put_char(con, static_cast<uint8_t>(c));
+  put_text(con, text);
   sync_cursor(con);
 }
 
 void write_repeat(Console& con, uint8_t c, int n) {
   check_stop(con);
-  for (int i = 0; i < n; ++i) put_char(con, c);
+  if (is_control(c)) {
+    for (int i = 0; i < n; ++i) put_char(con, c);
+  } else {
+    // A row's worth of the glyph at a time.
+    std::array<char, SCREEN_COLS> row{};
+    std::memset(row.data(), c, row.size());
+    for (int left = n; left > 0;) {
+      const int room = window_width(con) - con.cur_col + 1;
+      const int part = left < room ? left : room;
+      put_glyph_run(con, std::string_view(row.data(), static_cast<size_t>(part)));
+      left -= part;
+    }
+  }
   sync_cursor(con);
 }
 

@@ -343,16 +343,16 @@ void TerminalHost::bind_keys() {
 // terminal that can no longer be written to has gone away. Once a stop is
 // pending nothing waits on the terminal for long: see send_while_stopping.
 void TerminalHost::send(const std::string& bytes) {
-  if (stopped()) return send_while_stopping(bytes);
   size_t done = 0;
   while (done < bytes.size()) {
+    // A stop signal cuts a write short or interrupts it: the rest goes the
+    // stopping way.
+    if (stopped()) return send_while_stopping(bytes.substr(done));
     const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
     }
-    // A stop signal interrupted the write: the rest goes the stopping way.
-    if (n < 0 && errno == EINTR && stopped()) return send_while_stopping(bytes.substr(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       pollfd out{out_fd_, POLLOUT, 0};
@@ -431,13 +431,16 @@ void TerminalHost::leave_terminal() {
   reset_pen(profile_, shadow_, out);
   out += default_colours_ + show_cursor_;
   send(out);
-  // Curses would wait for a terminal that takes no more bytes; its modes
-  // still come back, at once.
   if (!output_stuck_) {
     endwin();
-  } else if (have_shell_modes_) {
-    (void)tcsetattr(in_fd_, TCSANOW, &shell_modes_);
+    return;
   }
+  // Curses would wait for a terminal that takes no more bytes; its modes
+  // still come back, at once. The terminal stays non-blocking, so that the
+  // last words on standard error (the same terminal) cannot hold the end up.
+  if (have_shell_modes_) (void)tcsetattr(in_fd_, TCSANOW, &shell_modes_);
+  const int flags = fcntl(out_fd_, F_GETFL);
+  if (flags >= 0) (void)fcntl(out_fd_, F_SETFL, flags | O_NONBLOCK);
 }
 
 // A suspend seen by the signal handler: the terminal given back, the

@@ -9,11 +9,10 @@
 // further hard links, which is written over in place. Links are kept.
 #include "editor/line_file.h"
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 
 #include "console/console.h"
@@ -25,8 +24,7 @@
 
 namespace {
 
-constexpr size_t READ_BLOCK = size_t{1} << 20;
-constexpr size_t WRITE_BLOCK = size_t{1} << 20;
+constexpr size_t FILE_BLOCK = size_t{1} << 20;
 constexpr unsigned char CR = 13;
 constexpr unsigned char LF = 10;
 constexpr std::string_view SAVING_MESSAGE = "Saving Changes...One moment please.";
@@ -52,21 +50,24 @@ void give_single_line(ProgramState& state) {
   append_after_tail(state.lines, line);
 }
 
-std::unique_ptr<char[]> block_buffer(size_t size, const char* place) {
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-  if (buffer == nullptr) fatal_error(ERR_OUT_OF_MEMORY, place);
-  return buffer;
+// The one block every read and write of the edit file goes through: a load,
+// a save and its copies never overlap, and a block kept for the run spares
+// a large allocation (and its mapping) for each of them. Its pages cost
+// memory only once used.
+char* file_block() {
+  static std::array<char, FILE_BLOCK> block;
+  return block.data();
 }
 
 void read_records(FileService& files, int handle, ListBuilder& builder) {
-  std::unique_ptr<char[]> buffer = block_buffer(READ_BLOCK, "load_lines");
+  char* buffer = file_block();
   RecordScan scan;
   while (!scan.at_end) {
     size_t got = 0;
-    const int code = files.read(handle, buffer.get(), READ_BLOCK, got);
+    const int code = files.read(handle, buffer, FILE_BLOCK, got);
     if (code != 0) fatal_error(code, "load_lines");
     if (got == 0) break;
-    scan_block(scan, builder, reinterpret_cast<const unsigned char*>(buffer.get()), got);
+    scan_block(scan, builder, reinterpret_cast<const unsigned char*>(buffer), got);
   }
   end_of_records(scan, builder);
 }
@@ -102,7 +103,7 @@ int flush_records(RecordWriter& writer) {
 
 int write_records(ProgramState& state, RecordWriter& writer) {
   for (const LineNode* line = state.lines.head; line != nullptr; line = line->next) {
-    if (WRITE_BLOCK - writer.used < LINE_WIDTH + 2) {
+    if (FILE_BLOCK - writer.used < LINE_WIDTH + 2) {
       const int code = flush_records(writer);
       if (code != 0) return code;
     }
@@ -118,13 +119,8 @@ int write_records(ProgramState& state, RecordWriter& writer) {
 // Writes the list to the open handle and closes it in every case.
 int write_list(ProgramState& state, int handle) {
   FileService& files = *state.services.files;
-  int code = 0;
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[WRITE_BLOCK]);
-  if (buffer == nullptr) code = ERR_OUT_OF_MEMORY;
-  if (code == 0) {
-    RecordWriter writer{files, handle, buffer.get()};
-    code = write_records(state, writer);
-  }
+  RecordWriter writer{files, handle, file_block()};
+  const int code = write_records(state, writer);
   const int close_code = files.close_write(handle);
   return code != 0 ? code : close_code;
 }
@@ -132,13 +128,13 @@ int write_list(ProgramState& state, int handle) {
 // Copies the bytes of the file named from to the open handle, then closes
 // the handle in every case.
 int copy_into(FileService& files, const std::string& from, int handle) {
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[WRITE_BLOCK]);
+  char* buffer = file_block();
   int source = -1;
-  int code = buffer == nullptr ? ERR_OUT_OF_MEMORY : files.open_read(from, source);
+  int code = files.open_read(from, source);
   if (code == 0) {
     for (size_t got = 1; code == 0 && got > 0;) {
-      code = files.read(source, buffer.get(), WRITE_BLOCK, got);
-      if (code == 0 && got > 0) code = files.write(handle, buffer.get(), got);
+      code = files.read(source, buffer, FILE_BLOCK, got);
+      if (code == 0 && got > 0) code = files.write(handle, buffer, got);
     }
     const int close_read_code = files.close_read(source);
     if (code == 0) code = close_read_code;
