@@ -298,6 +298,33 @@ TEST_F(NameEntry, SecondAttemptAfterNoNamesTheFile) {
   EXPECT_EQ(line_count(state.lines), 1u);
 }
 
+// A name that is there but cannot be read (a folder here) is never offered
+// for creation: the buzz and the message until a key, which only dismisses it.
+TEST_F(NameEntry, AnUnreadableNameGivesTheMessageNotTheCreateQuestion) {
+  files.folders.insert("SUB.MAM");
+  host.type("SUB\r");
+  host.set_idle_limit(4600);  // stops once the message is typed out
+  EXPECT_FALSE(run());
+  EXPECT_EQ(screen_text(state, 24, 4, 48), " SORRY!...Can NOT READ..Error 005..Press Key.");
+  EXPECT_EQ(screen_text(state, 23, 34, 51).find("Create"), std::string::npos);
+  bool bell = false;
+  for (const ToneEvent& t : host.tones()) bell = bell || t.hz == -1;
+  EXPECT_TRUE(bell) << "the error buzz";
+  EXPECT_FALSE(state.naming.created_new);
+}
+
+TEST_F(NameEntry, AnExtendedKeyDismissesTheMessageWholeAndTheEntryGoesOn) {
+  files.folders.insert("SUB.MAM");
+  host.type("SUB\r");
+  host.press_extended(72);  // Up: its scan code is an 'H'
+  host.type("CD\rY");
+  ASSERT_TRUE(run());
+  EXPECT_TRUE(state.naming.created_new);
+  EXPECT_EQ(state.naming.file_name, "CD.MAM      ");
+  EXPECT_EQ(screen_text(state, 24, 4, 48), std::string(45, ' '));
+  EXPECT_EQ(screen_text(state, 7, 65, 76), "CD.MAM      ");
+}
+
 TEST_F(NameEntry, MonochromeShowsRowSevenInTwoIntensities) {
   state.scheme.monochrome = true;
   state.console.attr = 15;
@@ -311,8 +338,8 @@ TEST_F(NameEntry, MonochromeShowsRowSevenInTwoIntensities) {
 }
 
 // The real file system: a folder whose name ends in the extension is listed
-// by the directory screen, but it is no file, so its name leads to the create
-// question.
+// by the directory screen, but it is no file: its name is reported as one
+// that cannot be read, and never offered for creation.
 class NameEntryOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -337,7 +364,7 @@ class NameEntryOnDisk : public ::testing::Test {
   ProgramState state;
 };
 
-TEST_F(NameEntryOnDisk, AFileIsFoundAndAFolderLeadsToTheCreateQuestion) {
+TEST_F(NameEntryOnDisk, AFileIsFoundAndAFolderIsReportedUnreadable) {
   std::ofstream("REAL.MAM") << "1 STOP\r\n";
   ASSERT_EQ(mkdir("SUB.MAM", 0755), 0);
 
@@ -345,10 +372,13 @@ TEST_F(NameEntryOnDisk, AFileIsFoundAndAFolderLeadsToTheCreateQuestion) {
   enter_file_name(state);
   EXPECT_TRUE(state.naming.found_existing);
 
-  host.type("SUB\rN");
+  host.type("SUB\rX");
   EXPECT_THROW(enter_file_name(state), ScriptExhausted);
   EXPECT_EQ(screen_text(state, 7, 65, 76), "SUB.MAM     ");
+  EXPECT_EQ(screen_text(state, 24, 4, 48), std::string(45, ' ')) << "the message went with the key";
+  EXPECT_EQ(screen_text(state, 23, 5, 33), "Enter NAME of desired File...") << "the entry goes on";
   EXPECT_FALSE(state.naming.found_existing);
+  EXPECT_FALSE(state.naming.created_new);
 }
 
 }  // namespace
