@@ -4,7 +4,7 @@
 # `setup.sh fuzz` adds clang and its libFuzzer runtime for `make fuzz`.
 set -eu
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux)
+packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
 fi
