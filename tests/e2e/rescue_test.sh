@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # No text lost when the terminal goes away: a hang-up in the editor, SIGTERM
 # at the save question and a terminal that vanishes each leave the text of
-# the open file in NAME.save, and say so once the terminal is back; Ctrl-C
+# the open file in NAME.save, and say so once the terminal is back; SIGTERM
+# while the print spooler keeps the program waiting ends it at once; Ctrl-C
 # keeps its meaning and writes nothing.
 # Usage: bash rescue_test.sh path/to/ruduro
 set -u
@@ -115,6 +116,38 @@ PY
 else
   e2e_step "skipped: the lost terminal without SIGHUP needs python3"
 fi
+
+e2e_step "SIGTERM while the print spooler takes its time"
+# A stand-in spooler that accepts the job and then never finishes: the
+# program waits for it, and SIGTERM must not wait with it.
+mkdir -p "$E2E_DIR/bin"
+printf '#!/bin/sh\necho "system default destination: stand-in"\necho "stand-in accepting requests since now"\n' \
+  >"$E2E_DIR/bin/lpstat"
+printf '#!/bin/sh\ncat >/dev/null\necho $$ >"%s/lp.pid"\nexec sleep 600\n' "$E2E_DIR" >"$E2E_DIR/bin/lp"
+chmod +x "$E2E_DIR/bin/lpstat" "$E2E_DIR/bin/lp"
+saved_path="$PATH"
+export PATH="$E2E_DIR/bin:$PATH" RUDURO_PRINTER=lp
+open_new_macro PRT
+e2e_keys F9
+e2e_wait_for "Printer READY?"
+e2e_keys y
+e2e_wait_for "Printing..." 5
+deadline=$((SECONDS + 10))
+until [ -s "$E2E_DIR/lp.pid" ]; do
+  [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the stand-in spooler never started"
+  sleep "$E2E_POLL"
+done
+e2e_signal TERM
+started=$SECONDS
+e2e_wait_exit 10
+[ $((SECONDS - started)) -le 3 ] || e2e_fail "SIGTERM took $((SECONDS - started)) s while the spooler waited"
+e2e_expect_status 143
+e2e_expect_restored
+expect_text_in PRT.MAM.save
+e2e_tmux kill-session -t "$E2E_SESSION"
+kill "$(cat "$E2E_DIR/lp.pid")" 2>/dev/null || true
+export PATH="$saved_path"
+unset RUDURO_PRINTER
 
 e2e_step "Ctrl-C in the editor writes nothing"
 open_new_macro JKL
