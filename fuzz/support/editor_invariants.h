@@ -29,15 +29,28 @@
 #define INVARIANT_CHECK
 #endif
 
+// The attribute bits that tell plain from emphasised in the scheme, and
+// their values in each.
+struct AttrTest {
+  Attribute mask;
+  Attribute plain;
+  Attribute emphasised;
+};
+
+INVARIANT_CHECK inline AttrTest attr_test(const ProgramState& state) {
+  if (state.scheme.monochrome) return {0x08, 0x00, 0x08};
+  return {0xFF, (CYAN << 4) | RED, (CYAN << 4) | WHITE};
+}
+
 // The presentations of the two schemes as the editor uses them.
 INVARIANT_CHECK inline bool shows_emphasised(const ProgramState& state, Attribute attr) {
-  if (state.scheme.monochrome) return (attr & 0x08) != 0;
-  return attr == ((CYAN << 4) | WHITE);
+  const AttrTest test = attr_test(state);
+  return (attr & test.mask) == test.emphasised;
 }
 
 INVARIANT_CHECK inline bool shows_plain(const ProgramState& state, Attribute attr) {
-  if (state.scheme.monochrome) return (attr & 0x08) == 0;
-  return attr == ((CYAN << 4) | RED);
+  const AttrTest test = attr_test(state);
+  return (attr & test.mask) == test.plain;
 }
 
 INVARIANT_CHECK inline bool in_list(const LineList& list, const LineNode* node) {
@@ -48,24 +61,27 @@ INVARIANT_CHECK inline bool in_list(const LineList& list, const LineNode* node) 
 
 // One window row: the line's characters (blanks below the last line) up to
 // last_col, plain but for the emphasised cursor cell (cursor_col, 0: none).
-INVARIANT_CHECK inline bool window_row_holds(const ProgramState& state, const Cell* cells, const LineNode* line,
+INVARIANT_CHECK inline bool window_row_holds(const AttrTest& test, const Cell* cells, const LineNode* line,
                                              int last_col, int cursor_col) {
+  bool holds = true;
   for (int col = 1; col <= last_col; ++col) {
     const Cell& cell = cells[col - 1];
-    if (cell.ch != (line == nullptr ? ' ' : line->text[col - 1])) return false;
-    if (col == cursor_col ? !shows_emphasised(state, cell.attr) : !shows_plain(state, cell.attr)) return false;
+    const uint8_t want = line == nullptr ? ' ' : line->text[col - 1];
+    const Attribute attr = col == cursor_col ? test.emphasised : test.plain;
+    holds &= cell.ch == want && (cell.attr & test.mask) == attr;
   }
-  return true;
+  return holds;
 }
 
 INVARIANT_CHECK inline bool window_holds(const ProgramState& state) {
+  const AttrTest test = attr_test(state);
   const EditView& view = state.view;
   const LineNode* line = view.top_line;
   for (int row = 1; row <= VIEW_ROWS; ++row) {
     const Cell* cells = &cell_at(state.console, EDIT_X1, EDIT_Y1 + row - 1);
     const int last_col = line == nullptr ? LINE_WIDTH + 1 : LINE_WIDTH;
     const int cursor_col = line != nullptr && line == view.current_line ? view.cursor_col : 0;
-    if (!window_row_holds(state, cells, line, last_col, cursor_col)) return false;
+    if (!window_row_holds(test, cells, line, last_col, cursor_col)) return false;
     if (line != nullptr) line = line == view.bottom_line ? nullptr : line->next;
   }
   return true;
@@ -94,7 +110,7 @@ INVARIANT_CHECK inline std::string window_fault(const ProgramState& state) {
     }
     if (line != nullptr) line = line == view.bottom_line ? nullptr : line->next;
   }
-  return "";
+  return "the window differs from its lines";
 }
 
 INVARIANT_CHECK inline std::string editor_fault(const ProgramState& state) {
