@@ -42,7 +42,8 @@ void fill_row(Console& con, int screen_row, int from_col, int to_col) {
 }
 
 void scroll_up(Console& con) {
-  const auto width = static_cast<size_t>(con.win_x2 - con.win_x1 + 1);
+  const int columns = con.win_x2 - con.win_x1 + 1;
+  const auto width = static_cast<size_t>(columns);
   for (int y = con.win_y1; y < con.win_y2; ++y)
     std::memmove(&screen_cell(con, con.win_x1, y), &screen_cell(con, con.win_x1, y + 1), width * sizeof(Cell));
   fill_row(con, con.win_y2, con.win_x1, con.win_x2);
@@ -87,7 +88,8 @@ constexpr bool is_control(uint8_t c) { return c == 7 || c == 8 || c == 10 || c =
 // How many characters from the start of text are glyphs that stand on the
 // cursor's row, before its right edge.
 size_t glyph_run(const Console& con, std::string_view text) {
-  const auto room = static_cast<size_t>(window_width(con) - con.cur_col + 1);
+  const int columns_left = window_width(con) - con.cur_col + 1;
+  const auto room = static_cast<size_t>(columns_left);
   const size_t n = text.size() < room ? text.size() : room;
   size_t run = n;
   for (const char control : {'\a', '\b', '\n', '\r'}) {
