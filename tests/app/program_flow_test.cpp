@@ -445,6 +445,27 @@ TEST_F(Flow, DecliningToCreateAGivenFileLeadsToTheNameEntryOfItsKind) {
   EXPECT_EQ(screen_text(state, 23, 5, 33), "Enter NAME of desired File...");
 }
 
+// A given name that is there but cannot be read is never offered for
+// creation: the message, and a key leads to the name entry as N would.
+TEST_F(Flow, AGivenNameThatCannotBeReadIsReportedThenTheNameEntryFollows) {
+  files.folders.insert("SUB.PZL");
+  start_cycles();
+  host.type("x");
+  EXPECT_THROW(run_given_file_cycle(state, "SUB.PZL"), ScriptExhausted);
+  EXPECT_EQ(screen_text(state, 23, 5, 33), "Enter NAME of desired File...");
+  EXPECT_FALSE(state.naming.created_new);
+  EXPECT_EQ(files.creates, 0);
+}
+
+TEST_F(Flow, AGivenNameThatCannotBeReadSaysSo) {
+  files.folders.insert("SUB.PZL");
+  start_cycles();
+  host.set_idle_limit(4600);  // stops once the message is typed out
+  EXPECT_THROW(run_given_file_cycle(state, "SUB.PZL"), ScriptExhausted);
+  EXPECT_EQ(screen_text(state, 24, 4, 48), " SORRY!...Can NOT READ..Error 005..Press Key.");
+  EXPECT_EQ(screen_text(state, 24, 4, 21).find("Create"), std::string::npos);
+}
+
 TEST_F(Flow, AfterDecliningTheNameEntryGoesOnAsUsual) {
   files.files["OLD.PZL"] = "LINE\r\n";
   start_cycles();
