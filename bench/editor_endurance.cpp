@@ -29,7 +29,7 @@
 #include "editor/line_file.h"
 #include "editor/line_list.h"
 #include "editor/view.h"
-#include "files/file_service.h"
+#include "host/file_service.h"
 #include "syntax/file_kinds.h"
 
 namespace {

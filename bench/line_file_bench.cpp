@@ -17,7 +17,7 @@
 #include "resident_memory.h"
 #include "editor/line_file.h"
 #include "editor/line_list.h"
-#include "files/file_service.h"
+#include "host/file_service.h"
 #include "syntax/checker.h"
 
 namespace {

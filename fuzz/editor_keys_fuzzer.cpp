@@ -33,7 +33,7 @@
 #include "editor/line_file.h"
 #include "editor/line_list.h"
 #include "editor/view.h"
-#include "files/printer_sink.h"
+#include "host/printer_sink.h"
 #include "program_state.h"
 #include "support/editor_invariants.h"
 #include "support/line_texts.h"

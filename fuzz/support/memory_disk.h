@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "console/fatal.h"
-#include "files/file_service.h"
+#include "host/fatal.h"
+#include "host/file_service.h"
 
 class MemoryDisk : public FileService {
  public:

@@ -18,9 +18,9 @@
 #include <new>
 #include <ostream>
 
-#include "console/fatal.h"
+#include "host/fatal.h"
 #include "editor/record_reader.h"
-#include "files/file_service.h"
+#include "host/file_service.h"
 #include "syntax/file_kinds.h"
 #include "syntax/line_rules.h"
 

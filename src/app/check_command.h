@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/file_service.h"
+#include "host/file_service.h"
 #include "program_state.h"
 
 // Exit statuses of a check; a file not read wins over invalid lines.

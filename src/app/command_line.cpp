@@ -21,8 +21,8 @@
 #include <string>
 
 #include "app/check_command.h"
-#include "files/file_service.h"
 #include "files/name_entry.h"
+#include "host/file_service.h"
 #include "syntax/file_kinds.h"
 
 namespace {

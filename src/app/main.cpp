@@ -16,11 +16,11 @@
 #include "app/command_line.h"
 #include "app/rescue.h"
 #include "console/console.h"
-#include "console/fatal.h"
+#include "host/fatal.h"
 #include "console/terminal_host.h"
-#include "files/directory_service.h"
-#include "files/file_service.h"
-#include "files/printer_sink.h"
+#include "host/directory_service.h"
+#include "host/file_service.h"
+#include "host/printer_sink.h"
 #include "program_state.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/fatal.h"
+#include "host/fatal.h"
 
 namespace {
 

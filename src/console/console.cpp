@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/fatal.h"
+#include "host/fatal.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "editor/line_functions.h"
 #include "editor/line_list.h"
 #include "editor/view.h"
-#include "files/printing.h"
+#include "editor/printing.h"
 #include "syntax/file_kinds.h"
-#include "syntax/help.h"
+#include "editor/help.h"
 
 namespace {
 

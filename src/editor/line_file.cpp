@@ -16,11 +16,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/fatal.h"
+#include "host/fatal.h"
 #include "console/presentation.h"
 #include "editor/line_list.h"
 #include "editor/record_reader.h"
-#include "files/file_service.h"
+#include "host/file_service.h"
 
 namespace {
 

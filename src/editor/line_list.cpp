@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "console/fatal.h"
+#include "host/fatal.h"
 
 namespace {
 

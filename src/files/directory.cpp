@@ -11,7 +11,7 @@
 #include "console/box_chars.h"
 #include "console/console.h"
 #include "console/presentation.h"
-#include "files/directory_service.h"
+#include "host/directory_service.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "console/fatal.h"
-#include "files/file_service.h"
+#include "host/fatal.h"
+#include "host/file_service.h"
 #include "support/fake_file_service.h"
 #include "support/temp_folder.h"
 

@@ -21,10 +21,10 @@
 
 #include "app/program_flow.h"
 #include "app/rescue.h"
-#include "console/fatal.h"
+#include "host/fatal.h"
 #include "console/presentation.h"
-#include "files/directory_service.h"
-#include "files/file_service.h"
+#include "host/directory_service.h"
+#include "host/file_service.h"
 #include "support/fake_file_service.h"
 #include "support/fake_printer.h"
 #include "support/screen_reading.h"

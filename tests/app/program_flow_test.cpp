@@ -17,7 +17,7 @@
 #include "editor/line_list.h"
 #include "editor/view.h"
 #include "support/line_building.h"
-#include "support/memory_files.h"
+#include "host/memory_files.h"
 #include "support/screen_reading.h"
 
 namespace {

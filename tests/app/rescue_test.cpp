@@ -20,10 +20,10 @@
 
 #include "app/program_flow.h"
 #include "app/screens.h"
-#include "console/fatal.h"
+#include "host/fatal.h"
 #include "editor/line_file.h"
-#include "files/directory_service.h"
-#include "files/file_service.h"
+#include "host/directory_service.h"
+#include "host/file_service.h"
 #include "support/line_building.h"
 #include "support/screen_reading.h"
 #include "support/temp_folder.h"

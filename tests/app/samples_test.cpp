@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/line_file.h"
-#include "files/file_service.h"
+#include "host/file_service.h"
 #include "support/line_building.h"
 #include "support/screen_reading.h"
 #include "syntax/checker.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/fatal.h"
+#include "host/fatal.h"
 #include "support/screen_reading.h"
 
 namespace {

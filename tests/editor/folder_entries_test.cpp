@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "console/fatal.h"
+#include "host/fatal.h"
 #include "console/presentation.h"
 #include "editor/line_file.h"
-#include "files/file_service.h"
+#include "host/file_service.h"
 #include "support/fake_file_service.h"
 #include "support/line_building.h"
 #include "support/screen_reading.h"

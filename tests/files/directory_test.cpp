@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/presentation.h"
-#include "files/directory_service.h"
+#include "host/directory_service.h"
 #include "support/screen_reading.h"
 
 namespace {

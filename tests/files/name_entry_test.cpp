@@ -12,10 +12,10 @@
 #include <string>
 
 #include "console/presentation.h"
-#include "files/file_service.h"
+#include "host/file_service.h"
 #include "editor/line_list.h"
 #include "support/line_building.h"
-#include "support/memory_files.h"
+#include "host/memory_files.h"
 #include "support/screen_reading.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_service.h"
+#include "host/file_service.h"
 
 enum class FileStep {
   OpenRead,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/presentation.h"
-#include "files/printer_sink.h"
+#include "host/printer_sink.h"
 #include "program_state.h"
 #include "support/screen_reading.h"
 

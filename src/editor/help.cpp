@@ -4,7 +4,7 @@
 // fixed data: a table of {column, row, presentation, text} per level, written
 // in table order. Titles and labels use the field presentation, the lines
 // under them the body presentation.
-#include "syntax/help.h"
+#include "editor/help.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 // The text-file seam: every host file operation the program makes, each
-// returning 0 or a DOS-numbered result code (console/fatal.h). The POSIX
+// returning 0 or a DOS-numbered result code (host/fatal.h). The POSIX
 // service is the real one; tests substitute one that fails any single step.
 // No operation can wait on a pipe or a device: only regular files are read
 // or written, and their type is checked on an open that cannot block.

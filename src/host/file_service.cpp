@@ -4,7 +4,7 @@
 // interrupted it. A completed write is durable once close_write returns 0,
 // and renames once sync_directory does. Files are opened without blocking
 // and only regular files are kept open.
-#include "files/file_service.h"
+#include "host/file_service.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/fatal.h"
+#include "host/fatal.h"
 
 namespace {
 

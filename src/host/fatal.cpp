@@ -1,6 +1,6 @@
 // One fatal path. Every way out runs the exit handler chain exactly once, so
 // the terminal is given back before anything is reported.
-#include "console/fatal.h"
+#include "host/fatal.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // The POSIX file service: result codes in DOS numbering, directories that
 // are not files, permission bits carried to a new file, and whole writes.
-#include "files/file_service.h"
+#include "host/file_service.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "console/fatal.h"
+#include "host/fatal.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "files/directory_service.h"
+#include "host/directory_service.h"
 
 namespace {
 

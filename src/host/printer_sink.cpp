@@ -4,7 +4,7 @@
 // gets the code page 437 bytes and CR LF unchanged. Unset, the spooler is
 // used when it has a default destination, else the first USB or parallel
 // printer device. No write ever waits for a printer that is offline.
-#include "files/printer_sink.h"
+#include "host/printer_sink.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/fatal.h"
-#include "files/file_service.h"
+#include "host/fatal.h"
+#include "host/file_service.h"
 
 // POSIX has the program declare it; the C library declares it only for GNU builds.
 extern char** environ;  // NOLINT(readability-redundant-declaration,cppcoreguidelines-avoid-non-const-global-variables)

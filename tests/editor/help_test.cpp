@@ -14,7 +14,7 @@
 #include "program_state.h"
 #include "support/line_building.h"
 #include "support/screen_reading.h"
-#include "syntax/help.h"
+#include "editor/help.h"
 
 namespace {
 

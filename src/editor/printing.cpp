@@ -3,14 +3,14 @@
 // an empty line, every line of the list with all 76 characters as stored, an
 // empty line and a closing line. Each printed line ends with CR LF. Positions
 // are full-screen positions; the status row is row 24.
-#include "files/printing.h"
+#include "editor/printing.h"
 
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/presentation.h"
-#include "files/printer_sink.h"
+#include "host/printer_sink.h"
 
 namespace {
 
