@@ -1,7 +1,7 @@
 // Decoding of terminal keys into PC keys; see the tables in the header.
 #include "console/key_decoder.h"
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace {
 

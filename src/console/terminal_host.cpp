@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 #include "console/key_decoder.h"
 #include "console/screen_painter.h"
 

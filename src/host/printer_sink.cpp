@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 #include "host/fatal.h"
 #include "host/file_service.h"
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <set>
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 #include "support/terminal_model.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The way back from Unicode to code page 437, for characters typed on a
 // UTF-8 keyboard. A linear look-up is enough: it runs once per typed key.
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace {
 

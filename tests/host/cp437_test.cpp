@@ -2,7 +2,7 @@
 // from every glyph, and the ASCII stand-ins.
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace {
 
