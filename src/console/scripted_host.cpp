@@ -1,3 +1,6 @@
+// The scripted host: a queue of keys released by virtual time, a clock that
+// only delays move, and a record of tones and bells, so screen tests run
+// without a terminal and without waiting.
 #include "console/scripted_host.h"
 
 #include <algorithm>
