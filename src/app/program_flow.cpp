@@ -292,7 +292,11 @@ void edit_file(ProgramState& state) {
 
 void work_on_named_file(ProgramState& state) {
   draw_file_frame(state);
-  if (state.naming.found_existing) read_edit_file(state);
+  if (state.naming.found_existing) {
+    read_edit_file(state);
+  } else {
+    append_marked_line(state);
+  }
   form_backup_name(state);
   show_first_lines(state);
   edit_file(state);

@@ -170,11 +170,7 @@ void append_line(ProgramState& state) {
   EditView& view = state.view;
   unhighlight_cell(state);
   view.cursor_col = 1;
-  if (view.current_line == state.lines.tail) {
-    LineNode* line = new_blank_line(state);
-    line->text[0] = NEW_LINE_MARK;
-    append_after_tail(state.lines, line);
-  }
+  if (view.current_line == state.lines.tail) append_marked_line(state);
   const bool was_bottom = view.current_line == view.bottom_line;
   view.current_line = view.current_line->next;
   if (was_bottom) {

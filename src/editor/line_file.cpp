@@ -43,13 +43,6 @@ struct ListBuilder {
   void restart() { release_lines(state); }
 };
 
-// The state of a created file: one blank line with the new-line mark.
-void give_single_line(ProgramState& state) {
-  LineNode* line = new_blank_line(state);
-  line->text[0] = NEW_LINE_MARK;
-  append_after_tail(state.lines, line);
-}
-
 // The one block every read and write of the edit file goes through: a load,
 // a save and its copies never overlap, and a block kept for the run spares
 // a large allocation (and its mapping) for each of them. Its pages cost
@@ -234,7 +227,7 @@ int save_through_links(ProgramState& state, const std::string& backup, const Fil
 int save_without_backup(ProgramState& state, const std::string& file) {
   FileService& files = *state.services.files;
   int ignored = 0;
-  const bool had_earlier_save = file_presence(state, file, ignored) != FilePresence::Missing;
+  const bool had_earlier_save = file_presence(*state.services.files, file, ignored) != FilePresence::Missing;
   std::string temporary;
   int code = write_temporary(state, file, file, temporary);
   if (code != 0) return code;
@@ -260,21 +253,6 @@ void show_saving_message(ProgramState& state) {
 
 }  // namespace
 
-std::string host_file_name(const std::string& name) {
-  const size_t end = name.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-}
-
-FilePresence file_presence(ProgramState& state, const std::string& name, int& code) {
-  assert(state.services.files != nullptr);
-  FileService& files = *state.services.files;
-  int handle = -1;
-  code = files.open_read(host_file_name(name), handle);
-  if (code == 0) code = files.close_read(handle);
-  if (code == 0) return FilePresence::Readable;
-  return code == ERR_FILE_NOT_FOUND ? FilePresence::Missing : FilePresence::Unusable;
-}
-
 void load_lines(ProgramState& state) {
   assert(state.services.files != nullptr);
   FileService& files = *state.services.files;
@@ -287,7 +265,8 @@ void load_lines(ProgramState& state) {
   read_records(files, handle, builder);
   code = files.close_read(handle);
   if (code != 0) fatal_error(code, "load_lines");
-  if (state.lines.head == nullptr) give_single_line(state);
+  // An empty file reads as the list of a created one.
+  if (state.lines.head == nullptr) append_marked_line(state);
 }
 
 int save_lines(ProgramState& state) {
@@ -298,7 +277,7 @@ int save_lines(ProgramState& state) {
   const std::string backup = host_file_name(state.naming.backup_name);
   // A backup name held by anything but a regular file is never deleted.
   int code = 0;
-  const FilePresence backup_presence = file_presence(state, backup, code);
+  const FilePresence backup_presence = file_presence(*state.services.files, backup, code);
   if (backup_presence == FilePresence::Unusable) return code;
   code = 0;
   // A created file has no previous version: an old backup of that name goes.

@@ -8,21 +8,6 @@
 
 #include "program_state.h"
 
-// The name as the file system sees it: trailing blanks dropped.
-std::string host_file_name(const std::string& name);
-
-// The three answers of the existence test on a Linux folder.
-enum class FilePresence {
-  Missing,   // no such name, or a dangling symbolic link
-  Readable,  // a regular file (links followed) that opens for reading
-  Unusable   // there, but no file to read: no permission, a directory, a
-             // pipe, socket or device, a link loop
-};
-
-// Opens and closes the named file for reading, never waiting on it; code
-// is 0, or the result code of the step that failed. Never ends the program.
-FilePresence file_presence(ProgramState& state, const std::string& name, int& code);
-
 // Reads the file named file_name into a fresh list (at least one line) and
 // clears restore_slot_full. A read failure ends the program with a run-time
 // error report at load_lines.

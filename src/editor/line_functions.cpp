@@ -42,9 +42,8 @@ void insert_copy_of(ProgramState& state, const std::array<unsigned char, LINE_WI
 }  // namespace
 
 void insert_line(ProgramState& state) {
-  LineNode* line = new_blank_line(state);
+  LineNode* line = new_marked_line(state);
   insert_before(state.lines, state.view.current_line, line);
-  line->text[0] = NEW_LINE_MARK;
   state.view.current_line = line;
   align_view(state, ViewDirection::Down);
   redraw(state);
@@ -56,8 +55,7 @@ void delete_line(ProgramState& state) {
   state.slots.restore_slot_full = true;
   if (state.lines.head == state.lines.tail) {
     // The list never becomes empty: its only line turns into a fresh one.
-    std::fill(line->text, line->text + LINE_WIDTH, ' ');
-    line->text[0] = NEW_LINE_MARK;
+    mark_as_new(line);
     return redraw(state);
   }
   LineNode* successor = line->next != nullptr ? line->next : line->prev;

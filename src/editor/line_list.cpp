@@ -76,6 +76,23 @@ LineNode* new_blank_line(ProgramState& state) {
   return node;
 }
 
+void mark_as_new(LineNode* line) {
+  std::memset(line->text, ' ', LINE_WIDTH);
+  line->text[0] = NEW_LINE_MARK;
+}
+
+LineNode* new_marked_line(ProgramState& state) {
+  LineNode* line = new_blank_line(state);
+  line->text[0] = NEW_LINE_MARK;
+  return line;
+}
+
+LineNode* append_marked_line(ProgramState& state) {
+  LineNode* line = new_marked_line(state);
+  append_after_tail(state.lines, line);
+  return line;
+}
+
 void insert_before(LineList& list, LineNode* at, LineNode* node) {
   node->prev = at->prev;
   node->next = at;

@@ -13,6 +13,12 @@
 // A new node of 76 blanks, links null, not yet linked. Memory exhausted ends
 // the program with run-time error 203 at new_blank_line.
 LineNode* new_blank_line(ProgramState& state);
+// The line the user makes: 76 blanks with the new-line mark in column 1.
+void mark_as_new(LineNode* line);
+// new_blank_line, marked as new; not yet linked.
+LineNode* new_marked_line(ProgramState& state);
+// A new marked line linked after tail; on an empty list, the list of a new file.
+LineNode* append_marked_line(ProgramState& state);
 // Links node directly above at (head moves when at was head).
 void insert_before(LineList& list, LineNode* at, LineNode* node);
 // Links node after tail; it becomes tail. On an empty list it becomes head too.

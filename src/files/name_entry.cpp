@@ -1,8 +1,9 @@
 // The file name entry, in the box at the bottom of the directory screen. The
 // user types one to eight characters after the prompt on row 23 (they stand
 // in columns 34..41); the extension of the chosen kind follows the last one.
-// A missing file may be created as a list of one empty line; a name that is
-// there but cannot be read is reported and asked for again. file_name always
+// A missing file may be created (the name entry only reports that choice,
+// created_new; the program flow makes the list); a name that is there but
+// cannot be read is reported and asked for again. file_name always
 // holds 12 characters here: the name, the extension at extension_mark, blanks.
 // Positions are screen (column, row) with the whole screen as the window.
 #include "files/name_entry.h"
@@ -13,8 +14,7 @@
 
 #include "console/console.h"
 #include "console/presentation.h"
-#include "editor/line_file.h"
-#include "editor/line_list.h"
+#include "host/file_service.h"
 
 namespace {
 
@@ -137,17 +137,6 @@ int ask_create(ProgramState& state, int col, int row) {
   }
 }
 
-// The list of a new file: one line holding the new-line mark.
-void create_first_line(ProgramState& state) {
-  LineNode* line = new_blank_line(state);
-  line->text[0] = NEW_LINE_MARK;
-  state.lines.head = line;
-  state.lines.tail = line;
-  state.view.current_line = line;
-  state.view.top_line = line;
-  state.view.bottom_line = line;
-}
-
 // Clears the create question's place, as after N.
 void clear_name_answer(ProgramState& state) {
   go_to(state.console, 33, NAME_ROW);
@@ -171,7 +160,7 @@ void report_unreadable(ProgramState& state, int code) {
 // The answer of the existence test; code says why a name is unusable.
 FilePresence test_existence(ProgramState& state, int& code) {
   FileNaming& naming = state.naming;
-  const FilePresence presence = file_presence(state, host_file_name(naming.file_name), code);
+  const FilePresence presence = file_presence(*state.services.files, naming.file_name, code);
   naming.found_existing = presence == FilePresence::Readable;
   if (naming.found_existing) naming.listing_name = naming.file_name;
   return presence;
@@ -221,7 +210,6 @@ bool take_given_name(ProgramState& state, std::string_view name) {
 
 bool offer_to_create(ProgramState& state, int col, int row) {
   if (ask_create(state, col, row) == 'N') return false;
-  create_first_line(state);
   state.naming.created_new = true;
   state.naming.listing_name = state.naming.file_name;
   return true;

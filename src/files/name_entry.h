@@ -27,6 +27,6 @@ void enter_file_name(ProgramState& state);
 bool take_given_name(ProgramState& state, std::string_view name);
 
 // For a missing file: the create question from (col, row), its Y blinking in
-// col + 14. Y or ENTER makes the one-line list and sets created_new and
-// listing_name; false when the answer was N.
+// col + 14. Y or ENTER sets created_new and listing_name (the program flow
+// makes the one-line list); false when the answer was N.
 bool offer_to_create(ProgramState& state, int col, int row);

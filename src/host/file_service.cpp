@@ -266,3 +266,16 @@ void note_stop_requested() { stop_flag = 1; }
 bool stop_requested() { return stop_flag != 0; }
 
 bool retry_after(int error_number) { return error_number == EINTR && !stop_requested(); }
+
+std::string host_file_name(const std::string& name) {
+  const size_t end = name.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+FilePresence file_presence(FileService& files, const std::string& name, int& code) {
+  int handle = -1;
+  code = files.open_read(host_file_name(name), handle);
+  if (code == 0) code = files.close_read(handle);
+  if (code == 0) return FilePresence::Readable;
+  return code == ERR_FILE_NOT_FOUND ? FilePresence::Missing : FilePresence::Unusable;
+}

@@ -46,6 +46,21 @@ struct FileService {
 };
 
 std::unique_ptr<FileService> make_posix_file_service();
+
+// The name as the file system sees it: trailing blanks dropped.
+std::string host_file_name(const std::string& name);
+// The three answers of the existence test on a Linux folder.
+enum class FilePresence {
+  Missing,   // no such name, or a dangling symbolic link
+  Readable,  // a regular file (links followed) that opens for reading
+  Unusable   // there, but no file to read: no permission, a directory, a
+             // pipe, socket or device, a link loop
+};
+
+// Opens and closes the named file (trailing blanks dropped) for reading,
+// never waiting on it; code is 0, or the result code of the step that
+// failed. Never ends the program.
+FilePresence file_presence(FileService& files, const std::string& name, int& code);
 // The DOS result code nearest to a host errno.
 int dos_error_from_errno(int error_number);
 

@@ -283,6 +283,23 @@ TEST_F(Flow, FailedSaveSaysSoWithItsCode) {
   EXPECT_FALSE(host.speaker_on());
 }
 
+TEST_F(Flow, CreatedFileStartsAsOneMarkedLineUnderTheCursor) {
+  start_cycles();
+  create_import_file();
+  EXPECT_FALSE(cycle_until_script_ends());
+  const LineNode* line = state.lines.head;
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(state.lines.tail, line);
+  EXPECT_EQ(line->prev, nullptr);
+  EXPECT_EQ(line->next, nullptr);
+  EXPECT_EQ(line_text(line), std::string(1, static_cast<char>(NEW_LINE_MARK)));
+  EXPECT_EQ(state.view.current_line, line);
+  EXPECT_EQ(state.view.top_line, line);
+  EXPECT_EQ(state.view.bottom_line, line);
+  EXPECT_EQ(screen_char(state, 2, 3), NEW_LINE_MARK);
+  EXPECT_TRUE(files.files.empty()) << "nothing is written before a save";
+}
+
 TEST_F(Flow, AfterAFailedSaveTheTextStaysAndCanBeSavedAgain) {
   files.fail_write = 101;
   start_cycles();

@@ -155,7 +155,7 @@ TEST(FolderEntries, TheExistenceTestHasThreeAnswers) {
     e.make("E.IMP");
     const Watchdog watchdog;
     int code = -1;
-    EXPECT_EQ(file_presence(f.state, "E.IMP", code), e.presence);
+    EXPECT_EQ(file_presence(*f.state.services.files, "E.IMP", code), e.presence);
     EXPECT_EQ(code, e.code);
   }
 }
@@ -188,7 +188,7 @@ TEST(FolderEntries, AFileTheUserMayNotReadIsUnusableNotMissing) {
   const std::string why_not = run_as_nobody(
       [&f] {
         int code = 0;
-        const FilePresence presence = file_presence(f.state, "E.IMP", code);
+        const FilePresence presence = file_presence(*f.state.services.files, "E.IMP", code);
         return presence == FilePresence::Unusable ? code : 100 + static_cast<int>(presence);
       },
       status);

@@ -269,7 +269,7 @@ TEST(FilePresence, ReadableMissingOrUnusable) {
   };
   for (const Row& row : rows) {
     int code = -1;
-    EXPECT_EQ(file_presence(f.state, row.name, code), row.presence) << row.name;
+    EXPECT_EQ(file_presence(*f.state.services.files, row.name, code), row.presence) << row.name;
     EXPECT_EQ(code, row.code) << row.name;
   }
 }
@@ -279,7 +279,7 @@ TEST(FilePresence, AFailedCloseIsUnusable) {
   put_file("HERE.IMP", "1\r\n");
   f.files.fail(FileStep::CloseRead, ERR_DISK_READ);
   int code = 0;
-  EXPECT_EQ(file_presence(f.state, "HERE.IMP", code), FilePresence::Unusable);
+  EXPECT_EQ(file_presence(*f.state.services.files, "HERE.IMP", code), FilePresence::Unusable);
   EXPECT_EQ(code, ERR_DISK_READ);
 }
 

@@ -164,16 +164,7 @@ TEST_F(NameEntry, EighthCharacterEndsTheNameAndEnterAnswersTheCreateQuestion) {
   EXPECT_TRUE(state.naming.created_new);
   EXPECT_EQ(state.naming.file_name, "ABCDEFGH.IMP");
   EXPECT_EQ(state.naming.extension_mark, 9);
-  // The one-line list of a new file.
-  LineNode* line = state.lines.head;
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(state.lines.tail, line);
-  EXPECT_EQ(state.view.current_line, line);
-  EXPECT_EQ(state.view.top_line, line);
-  EXPECT_EQ(state.view.bottom_line, line);
-  EXPECT_EQ(line->prev, nullptr);
-  EXPECT_EQ(line->next, nullptr);
-  EXPECT_EQ(line_text(line), std::string(1, static_cast<char>(NEW_LINE_MARK)));
+  EXPECT_EQ(state.lines.head, nullptr) << "the name entry only reports; the program flow makes the list";
   EXPECT_TRUE(files.files.empty()) << "nothing is written before a save";
 }
 
@@ -295,7 +286,7 @@ TEST_F(NameEntry, SecondAttemptAfterNoNamesTheFile) {
   EXPECT_EQ(state.naming.file_name, "CD.MAM      ");
   EXPECT_EQ(state.naming.extension_mark, 3);
   EXPECT_EQ(screen_text(state, 7, 65, 76), "CD.MAM      ");
-  EXPECT_EQ(line_count(state.lines), 1u);
+  EXPECT_EQ(state.lines.head, nullptr);
 }
 
 // A name that is there but cannot be read (a folder here) is never offered
