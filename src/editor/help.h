@@ -9,9 +9,3 @@
 // The whole help: frame, level 1, F1 to the next level, any other key (any
 // key on level 3) closes it and redraws the view. Edit window on entry and exit.
 void show_help(ProgramState& state);
-// Level 1 inside the frame, and the " F1=More " label on row 23.
-void help_editor_keys(ProgramState& state);
-// Clears the help area and draws level 2.
-void help_file_syntax(ProgramState& state);
-// Clears the help area, draws level 3 and the " Any Key " label on row 23.
-void help_commands(ProgramState& state);
