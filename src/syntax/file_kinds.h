@@ -186,17 +186,6 @@ using ImportField = Field<IMPORT_FIELD_WIDTH>;
 using CommandField = Field<COMMAND_FIELD_WIDTH>;
 using FunctionField = Field<FUNCTION_FIELD_WIDTH>;
 
-// Whether field holds word filled to the right with blanks.
-template <int Width>
-bool field_equals(const Field<Width>& field, std::string_view word) {
-  if (static_cast<int>(word.size()) > Width) return false;
-  for (int i = 0; i < Width; ++i) {
-    const unsigned char want = i < static_cast<int>(word.size()) ? static_cast<unsigned char>(word[i]) : ' ';
-    if (field.chars[i] != want) return false;
-  }
-  return true;
-}
-
 // A word of up to eight characters, blank-filled to eight, as one number, so
 // that a field is compared with a word in one step.
 using PackedWord = uint64_t;

@@ -247,8 +247,7 @@ LineVerdict judge_puzzle_line(const LineText& text) {
   return numeric_fault(check_numeric_value(run.field), PUZZLE_VALUE_COL);
 }
 
-}  // namespace
-
+// A Macro line; message text and lines after STOP are valid.
 LineVerdict examine_macro_line(const LineText& text, LineWalk& walk) {
   if (walk.stop_seen) return {};
   if (walk.message_pending) {
@@ -261,6 +260,8 @@ LineVerdict examine_macro_line(const LineText& text, LineWalk& walk) {
 LineVerdict examine_import_line(const LineText& text) { return name_whole_line_fault(text, judge_import_line(text)); }
 
 LineVerdict examine_puzzle_line(const LineText& text) { return name_whole_line_fault(text, judge_puzzle_line(text)); }
+
+}  // namespace
 
 LineVerdict examine_line(FileKind kind, const LineText& text, LineWalk& walk) {
   switch (kind) {

@@ -78,10 +78,3 @@ struct LineVerdict {
 
 // Examines one line of kind; updates walk for Macro lines.
 LineVerdict examine_line(FileKind kind, const LineText& text, LineWalk& walk);
-
-// Examines a Macro line; message text and lines after STOP are valid.
-LineVerdict examine_macro_line(const LineText& text, LineWalk& walk);
-// Examines an Import line.
-LineVerdict examine_import_line(const LineText& text);
-// Examines a Puzzle line.
-LineVerdict examine_puzzle_line(const LineText& text);
