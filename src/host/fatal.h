@@ -3,6 +3,8 @@
 // run it once, report, and exit. None of them can be entered twice.
 #pragma once
 
+#include "host/result_codes.h"  // the codes fatal_error reports
+
 // The exit handler and what it hands over to: a chain, newest first.
 using ExitHandler = void (*)(void* context);
 void install_exit_handler(ExitHandler handler, void* context);
@@ -28,12 +30,3 @@ void install_rescue_handler(RescueHandler handler, void* context);
 [[noreturn]] void end_on_signal(int signal_number);
 // The normal end: exit handler, then exit status 0.
 [[noreturn]] void end_normally();
-
-// DOS numbering of result codes.
-inline constexpr int ERR_FILE_NOT_FOUND = 2;
-inline constexpr int ERR_PATH_NOT_FOUND = 3;
-inline constexpr int ERR_TOO_MANY_OPEN = 4;
-inline constexpr int ERR_ACCESS_DENIED = 5;
-inline constexpr int ERR_DISK_READ = 100;
-inline constexpr int ERR_DISK_WRITE = 101;
-inline constexpr int ERR_OUT_OF_MEMORY = 203;

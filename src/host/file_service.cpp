@@ -16,52 +16,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/fatal.h"
+#include "host/result_codes.h"
 
 namespace {
 
-// The DOS code of a host error, or 0 when none fits better than the
-// caller's own fallback.
-int mapped_code(int error_number) {
-  switch (error_number) {
-    case ENOENT:
-      return ERR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return ERR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE:
-      return ERR_TOO_MANY_OPEN;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EEXIST:
-    case EBUSY:
-    case ETXTBSY:
-    case EXDEV:
-      return ERR_ACCESS_DENIED;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-      return ERR_DISK_WRITE;
-    case ENOMEM:
-      return ERR_OUT_OF_MEMORY;
-    default:
-      return 0;
-  }
-}
+int read_error(int error_number) { return dos_code_or(error_number, ERR_DISK_READ); }
 
-int read_error(int error_number) {
-  const int code = mapped_code(error_number);
-  return code != 0 ? code : ERR_DISK_READ;
-}
-
-int write_error(int error_number) {
-  const int code = mapped_code(error_number);
-  return code != 0 ? code : ERR_DISK_WRITE;
-}
+int write_error(int error_number) { return dos_code_or(error_number, ERR_DISK_WRITE); }
 
 // Opening: a link loop, or a pipe or device that would not open without
 // waiting, is a name that is no file to read.
@@ -218,12 +179,6 @@ std::unique_ptr<FileService> make_posix_file_service() {
   // "file too large", not end the program with the signal's default action.
   std::signal(SIGXFSZ, SIG_IGN);
   return std::make_unique<PosixFileService>();
-}
-
-int dos_error_from_errno(int error_number) {
-  if (error_number == EIO) return ERR_DISK_READ;
-  const int code = mapped_code(error_number);
-  return code != 0 ? code : ERR_ACCESS_DENIED;
 }
 
 int open_regular_file(const std::string& name, int flags, int& fd) {

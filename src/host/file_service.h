@@ -1,5 +1,5 @@
 // The text-file seam: every host file operation the program makes, each
-// returning 0 or a DOS-numbered result code (host/fatal.h). The POSIX
+// returning 0 or a DOS-numbered result code (host/result_codes.h). The POSIX
 // service is the real one; tests substitute one that fails any single step.
 // No operation can wait on a pipe or a device: only regular files are read
 // or written, and their type is checked on an open that cannot block.
@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+
+#include "host/result_codes.h"
 
 // What a save needs to know of an existing edit file.
 struct FileFacts {
@@ -61,8 +63,6 @@ enum class FilePresence {
 // never waiting on it; code is 0, or the result code of the step that
 // failed. Never ends the program.
 FilePresence file_presence(FileService& files, const std::string& name, int& code);
-// The DOS result code nearest to a host errno.
-int dos_error_from_errno(int error_number);
 
 // Opens name with flags (O_RDONLY, or O_WRONLY with O_APPEND or O_TRUNC)
 // without ever blocking: the open cannot wait on a pipe or a device, and

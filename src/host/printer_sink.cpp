@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "host/cp437.h"
-#include "host/fatal.h"
 #include "host/file_service.h"
+#include "host/result_codes.h"
 
 // POSIX has the program declare it; the C library declares it only for GNU builds.
 extern char** environ;  // NOLINT(readability-redundant-declaration,cppcoreguidelines-avoid-non-const-global-variables)
@@ -38,24 +38,6 @@ constexpr int PRINTER_NOT_READY = ERR_DISK_WRITE;
 
 constexpr int STATUS_QUERY_TIMEOUT_MS = 3000;
 constexpr int JOB_SUBMIT_TIMEOUT_MS = 30000;
-
-int open_error_code(int error) {
-  switch (error) {
-    case ENOENT:
-      return ERR_FILE_NOT_FOUND;
-    case ENOTDIR:
-      return ERR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ERR_ACCESS_DENIED;
-    case EMFILE:
-    case ENFILE:
-      return ERR_TOO_MANY_OPEN;
-    default:
-      return PRINTER_NOT_READY;
-  }
-}
 
 // The UTF-8 form of a code page 437 character's glyph.
 void append_cp437_as_utf8(std::string& out, uint8_t code) {
@@ -99,7 +81,7 @@ int open_for_appending(const std::string& path) {
 class DeviceSink : public PrinterSink {
  public:
   explicit DeviceSink(const std::string& path) : fd_(open_for_appending(path)) {
-    if (fd_ < 0) open_error_ = open_error_code(errno);
+    if (fd_ < 0) open_error_ = dos_code_or(errno, PRINTER_NOT_READY);
   }
   ~DeviceSink() override {
     if (fd_ >= 0) close(fd_);
