@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/cp437.h"
 #include "console/key_decoder.h"
 #include "console/screen_painter.h"
@@ -171,12 +172,6 @@ class CursesCapabilities final : public CapabilitySource {
 bool locale_is_utf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-int64_t monotonic_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 class TerminalHost final : public ConsoleHost {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/cp437.h"
 #include "host/file_service.h"
 #include "host/result_codes.h"
@@ -109,12 +110,6 @@ class DeviceSink : public PrinterSink {
 };
 
 // ---- running the spooler's tools ------------------------------------------
-
-int64_t monotonic_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // The environment of a tool: ours, with messages in the C locale so that
 // their wording can be read.
