@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace {
 
@@ -391,26 +392,6 @@ Pen pen_of(Attribute attr, ColorDepth depth) {
       return Pen{-1, -1, bright, blink, bg != 0};
   }
   return Pen{};
-}
-
-std::string utf8_of(char32_t ch) {
-  std::string s;
-  if (ch < 0x80) {
-    s += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    s += static_cast<char>(0xC0 | (ch >> 6));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    s += static_cast<char>(0xE0 | (ch >> 12));
-    s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (ch >> 18));
-    s += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return s;
 }
 
 namespace {

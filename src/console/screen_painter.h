@@ -74,9 +74,6 @@ struct TerminalProfile {
 // and the glyphs as UTF-8 (or as the ASCII stand-ins when utf8 is false).
 TerminalProfile make_terminal_profile(const CapabilitySource& caps, bool utf8);
 
-// The UTF-8 bytes of a code point.
-std::string utf8_of(char32_t ch);
-
 // One cell as the terminal shows it.
 struct ShownCell {
   uint8_t ch = ' ';    // code page 437 code of the glyph shown

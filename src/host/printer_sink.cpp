@@ -28,6 +28,7 @@
 #include "host/cp437.h"
 #include "host/file_service.h"
 #include "host/result_codes.h"
+#include "host/utf8.h"
 
 // POSIX has the program declare it; the C library declares it only for GNU builds.
 extern char** environ;  // NOLINT(readability-redundant-declaration,cppcoreguidelines-avoid-non-const-global-variables)
@@ -41,19 +42,7 @@ constexpr int STATUS_QUERY_TIMEOUT_MS = 3000;
 constexpr int JOB_SUBMIT_TIMEOUT_MS = 30000;
 
 // The UTF-8 form of a code page 437 character's glyph.
-void append_cp437_as_utf8(std::string& out, uint8_t code) {
-  const char32_t u = cp437_to_unicode(code);
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
+void append_cp437_as_utf8(std::string& out, uint8_t code) { append_utf8(out, cp437_to_unicode(code)); }
 
 // ---- device or file ------------------------------------------------------
 
