@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "host/fatal.h"
+#include "host/full_write.h"
 
 namespace {
 
@@ -79,19 +80,7 @@ int create_rescue_file(const EditFileName& edit_file, RescueName& chosen) {
   return -1;
 }
 
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t done = write(fd, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      if (done == 0) errno = EIO;
-      return false;
-    }
-    data += done;
-    size -= static_cast<size_t>(done);
-  }
-  return true;
-}
+bool write_all(int fd, const char* data, size_t size) { return write_fully(fd, data, size, OnInterrupt::Repeat) == 0; }
 
 size_t significant_length(const LineNode* line) {
   size_t n = LINE_WIDTH;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/full_write.h"
 #include "host/result_codes.h"
 
 namespace {
@@ -111,15 +112,8 @@ class PosixFileService : public FileService {
   }
 
   int write(int handle, const char* data, size_t size) override {
-    while (size > 0) {
-      const ssize_t n = ::write(handle, data, size);
-      if (n < 0 && retry_after(errno)) continue;
-      if (n < 0) return write_error(errno);
-      if (n == 0) return ERR_DISK_WRITE;
-      data += n;
-      size -= static_cast<size_t>(n);
-    }
-    return 0;
+    const int error = write_fully(handle, data, size, OnInterrupt::GiveWayToStop);
+    return error == 0 ? 0 : write_error(error);
   }
 
   int close_write(int handle) override {

@@ -6,10 +6,26 @@
 
 #include <cerrno>
 
-int write_fully(int fd, const char* data, size_t size) {
+#include "host/file_service.h"
+
+namespace {
+
+bool write_again(int error_number, OnInterrupt on_interrupt) {
+  switch (on_interrupt) {
+    case OnInterrupt::Repeat:
+      return error_number == EINTR;
+    case OnInterrupt::GiveWayToStop:
+      return retry_after(error_number);
+  }
+  return false;
+}
+
+}  // namespace
+
+int write_fully(int fd, const char* data, size_t size, OnInterrupt on_interrupt) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && write_again(errno, on_interrupt)) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
       return errno;

@@ -27,6 +27,7 @@
 #include "host/clock.h"
 #include "host/cp437.h"
 #include "host/file_service.h"
+#include "host/full_write.h"
 #include "host/result_codes.h"
 #include "host/utf8.h"
 
@@ -81,14 +82,9 @@ class DeviceSink : public PrinterSink {
 
   int write(std::string_view bytes) override {
     if (fd_ < 0) return open_error_;
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && retry_after(errno)) continue;
-      // EAGAIN is a printer that cannot take more now: not ready, never a wait.
-      if (n <= 0) return PRINTER_NOT_READY;
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return 0;
+    // EAGAIN is a printer that cannot take more now: not ready, never a wait.
+    const int error = write_fully(fd_, bytes.data(), bytes.size(), OnInterrupt::GiveWayToStop);
+    return error == 0 ? 0 : PRINTER_NOT_READY;
   }
 
   int end_listing() override { return 0; }
@@ -239,15 +235,9 @@ bool destination_accepts(const std::string& destination) {
 int submit_job(const std::optional<std::string>& destination, const std::string& text) {
   const int fd = memfd_create("ruduro-listing", MFD_CLOEXEC);
   if (fd < 0) return PRINTER_NOT_READY;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && retry_after(errno)) continue;
-    if (n <= 0) {
-      close(fd);
-      return PRINTER_NOT_READY;
-    }
-    done += static_cast<size_t>(n);
+  if (write_fully(fd, text.data(), text.size(), OnInterrupt::GiveWayToStop) != 0) {
+    close(fd);
+    return PRINTER_NOT_READY;
   }
   lseek(fd, 0, SEEK_SET);
   std::vector<std::string> argv{"lp"};
