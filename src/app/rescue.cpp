@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/line_file.h"
 #include "host/fatal.h"
 #include "host/full_write.h"
 
@@ -30,8 +31,6 @@ constexpr size_t CHOSEN_CAPACITY = NAME_CAPACITY + 16;
 using EditFileName = char[NAME_CAPACITY];
 using RescueName = char[CHOSEN_CAPACITY];
 constexpr size_t BUFFER_SIZE = size_t{64} << 10;
-constexpr char CR = 13;
-constexpr char LF = 10;
 
 // Static so that the rescue allocates nothing on the way out.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
@@ -82,11 +81,6 @@ int create_rescue_file(const EditFileName& edit_file, RescueName& chosen) {
 
 bool write_all(int fd, const char* data, size_t size) { return write_fully(fd, data, size, OnInterrupt::Repeat) == 0; }
 
-size_t significant_length(const LineNode* line) {
-  size_t n = LINE_WIDTH;
-  while (n > 0 && line->text[n - 1] == ' ') --n;
-  return n;
-}
 
 // Every line from head, as save_lines writes it. The walk is bounded by the
 // nodes in use, so a chain caught half-changed cannot loop for ever.
@@ -98,11 +92,7 @@ bool write_lines(int fd, const LineList& lines) {
       if (!write_all(fd, write_buffer, used)) return false;
       used = 0;
     }
-    const size_t n = significant_length(line);
-    std::memcpy(write_buffer + used, line->text, n);
-    used += n;
-    write_buffer[used++] = CR;
-    write_buffer[used++] = LF;
+    used += put_record(line, write_buffer + used);
   }
   return write_all(fd, write_buffer, used);
 }

@@ -100,11 +100,7 @@ int write_records(ProgramState& state, RecordWriter& writer) {
       const int code = flush_records(writer);
       if (code != 0) return code;
     }
-    const size_t n = significant_length(line);
-    std::memcpy(writer.buffer + writer.used, line->text, n);
-    writer.used += n;
-    writer.buffer[writer.used++] = static_cast<char>(CR);
-    writer.buffer[writer.used++] = static_cast<char>(LF);
+    writer.used += put_record(line, writer.buffer + writer.used);
   }
   return flush_records(writer);
 }
@@ -252,6 +248,14 @@ void show_saving_message(ProgramState& state) {
 }
 
 }  // namespace
+
+size_t put_record(const LineNode* line, char* out) {
+  const size_t n = significant_length(line);
+  std::memcpy(out, line->text, n);
+  out[n] = static_cast<char>(CR);
+  out[n + 1] = static_cast<char>(LF);
+  return n + 2;
+}
 
 void load_lines(ProgramState& state) {
   assert(state.services.files != nullptr);
