@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "resident_memory.h"
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
 #include "editor/editor_keys.h"
@@ -30,14 +30,16 @@
 #include "editor/line_list.h"
 #include "editor/view.h"
 #include "host/file_service.h"
+#include "resident_memory.h"
 #include "syntax/file_kinds.h"
 
 namespace {
 
-constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
-constexpr int HOME = 71, UP = 72, PG_UP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80, PG_DN = 81;
-constexpr int INS = 82, DEL = 83;
-constexpr int BACKSPACE = 8, TAB = 9, RET = 13, ESC = 27;
+using scan::F1, scan::F2, scan::F3, scan::F4, scan::F5, scan::F6, scan::F7, scan::F8, scan::F9, scan::F10;
+using scan::HOME, scan::UP, scan::LEFT, scan::RIGHT, scan::END, scan::DOWN, scan::INS, scan::DEL;
+constexpr int PG_UP = scan::PGUP, PG_DN = scan::PGDN;
+using plain_key::BACKSPACE, plain_key::TAB, plain_key::ESC;
+constexpr int RET = plain_key::ENTER;
 
 // The pool's largest chunk: 4 MiB of whole pages. Memory may run ahead of
 // the lines by at most one such chunk, whose first pages are being filled.

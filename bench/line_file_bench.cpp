@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "resident_memory.h"
 #include "editor/line_file.h"
 #include "editor/line_list.h"
 #include "host/file_service.h"
+#include "resident_memory.h"
 #include "syntax/checker.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
 #include "editor/editor_keys.h"
@@ -43,14 +44,17 @@
 
 namespace {
 
-constexpr int ESC = 27;
-constexpr int CTRL_C = 3;
-constexpr int F9_SCAN = 67;
+using plain_key::CTRL_C;
+using plain_key::ESC;
 const std::string FILE_NAME = "FUZZ.MAM";
 const std::string BACKUP_NAME = "FUZZ.BAK";
 
-constexpr int EXTENDED_KEYS[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73,
-                                 75, 77, 79, 80, 81, 82, 83, 0,  58, 74, 84, 133, 255};
+// The editor's keys, then scan codes no table of the editor knows (0, the
+// Caps Lock, keypad minus and Shift-F1 codes, F11 and a key the PC never had).
+constexpr int EXTENDED_KEYS[] = {scan::F1,   scan::F2,    scan::F3,  scan::F4,   scan::F5,  scan::F6,   scan::F7,
+                                 scan::F8,   scan::F9,    scan::F10, scan::HOME, scan::UP,  scan::PGUP, scan::LEFT,
+                                 scan::RIGHT, scan::END,  scan::DOWN, scan::PGDN, scan::INS, scan::DEL, 0,
+                                 58,          74,         84,        scan::F11,  scan::UNKNOWN};
 static_assert(std::size(EXTENDED_KEYS) == 0x1A);
 
 // Lines of each kind, valid and not, that the file at the start cycles through.
@@ -205,13 +209,13 @@ void queue_keys(ScriptedHost& host, const uint8_t* data, size_t size) {
     if (b < 0x1A) {
       host.press_extended(EXTENDED_KEYS[b]);
     } else if (b == 0x1A) {
-      host.press(8);
+      host.press(plain_key::BACKSPACE);
     } else if (b == 0x1B) {
       host.press(ESC);
     } else if (b == 0x1C) {
-      host.press(9);
+      host.press(plain_key::TAB);
     } else if (b == 0x1D) {
-      host.press(13);
+      host.press(plain_key::ENTER);
     } else if (b == 0x1E && i + 1 < size) {
       if (data[++i] != CTRL_C) host.press(data[i]);
     } else if (b == 0x1F && i + 1 < size) {
@@ -233,7 +237,7 @@ void run_keys(Session& session) {
   while (keys_left(session)) {
     ++step;
     const int key = read_key(state.console);
-    if (key == 0 && state.console.pending_scan == F9_SCAN) {
+    if (key == 0 && state.console.pending_scan == scan::F9) {
       print_and_compare(session);
     } else if (key == 0) {
       handle_extended_key(state);

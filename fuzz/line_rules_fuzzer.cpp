@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
 #include "editor/line_list.h"
@@ -219,12 +220,12 @@ void check_whole_list(FileKind kind, const std::vector<Line>& lines, size_t firs
   set_full_screen(state);
   set_emphasis(state, true);
   if (answer == 0) {
-    session.host.press_extended(59);
+    session.host.press_extended(scan::F1);
   } else {
     session.host.press(answer);
   }
   warn_syntax_error(state);
-  FUZZ_REQUIRE(state.check.leave_with_error == (answer == 27), "ESC, and only ESC, leaves with the error");
+  FUZZ_REQUIRE(state.check.leave_with_error == (answer == plain_key::ESC), "ESC, and only ESC, leaves with the error");
   FUZZ_REQUIRE(session.host.keys_left() == 0, "the answer is read whole");
 }
 
@@ -233,8 +234,8 @@ void check_whole_list(FileKind kind, const std::vector<Line>& lines, size_t firs
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<Line> lines = lines_of(data, size);
   // Ctrl-C (3) would end the run as a break, as it should at a prompt.
-  int answer = size > 0 ? data[size - 1] : 27;
-  if (answer == 3) answer = 27;
+  int answer = size > 0 ? data[size - 1] : plain_key::ESC;
+  if (answer == plain_key::CTRL_C) answer = plain_key::ESC;
   for (FileKind kind : KINDS) check_whole_list(kind, lines, walk_lines(kind, lines), answer);
   return 0;
 }

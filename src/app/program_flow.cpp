@@ -18,6 +18,7 @@
 #include "app/screens.h"
 #include "console/box_chars.h"
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "editor/editor_keys.h"
 #include "editor/line_file.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr std::string_view UNDEFINED_NAME = "Undefined";
-constexpr int ESC = 27;
 
 constexpr int DIVIDER_ROW = 23;
 constexpr std::string_view HELP_TAB = " F1=Help ";
@@ -209,7 +209,7 @@ void run_key_loop(ProgramState& state) {
       handle_extended_key(state);
       continue;
     }
-    if (key == ESC) return;
+    if (key == plain_key::ESC) return;
     state.last_key = key;
     handle_plain_key(state, key);
   }

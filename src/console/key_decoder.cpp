@@ -31,7 +31,7 @@ int decode_curses_key(int curses_key) {
     const int key = modified_function_key(f);
     if (key != DROP_KEY) return key;
   }
-  return extended_key(pc_scan::UNKNOWN);
+  return extended_key(scan::UNKNOWN);
 }
 
 int decode_typed_char(char32_t ch) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "console/host.h"
+#include "console/keys.h"
 
 // The curses key codes the tables use (the values of the curses header).
 namespace curses_key {
@@ -47,27 +48,6 @@ inline constexpr int MOUSE = 0631;
 inline constexpr int RESIZE = 0632;
 }  // namespace curses_key
 
-// PC scan codes of the keys the editor knows.
-namespace pc_scan {
-inline constexpr int F1 = 59;
-inline constexpr int F10 = 68;
-inline constexpr int HOME = 71;
-inline constexpr int UP = 72;
-inline constexpr int PGUP = 73;
-inline constexpr int LEFT = 75;
-inline constexpr int RIGHT = 77;
-inline constexpr int END = 79;
-inline constexpr int DOWN = 80;
-inline constexpr int PGDN = 81;
-inline constexpr int INS = 82;
-inline constexpr int DEL = 83;
-inline constexpr int F11 = 133;
-inline constexpr int F12 = 134;
-// A special key the PC keyboard never had: no table knows it, and as a
-// character it is no letter, so every prompt and the editor refuse it.
-inline constexpr int UNKNOWN = 255;
-}  // namespace pc_scan
-
 // What a special key or typed character becomes.
 inline constexpr int DROP_KEY = -1;   // nothing reaches the program
 inline constexpr int BREAK_KEY = -2;  // Ctrl-C: the program is to stop
@@ -77,41 +57,41 @@ struct CursesKeyMapping {
   int host_key;    // the host key it gives
 };
 
-constexpr int f_key_scan(int n) { return n <= 10 ? pc_scan::F1 + n - 1 : pc_scan::F11 + n - 11; }
+constexpr int f_key_scan(int n) { return n <= 10 ? scan::F1 + n - 1 : scan::F11 + n - 11; }
 
 // The special keys curses names with fixed codes. F13..F24 are shifted F1..F12
 // on xterm-like terminals, F25..F36 with Ctrl, F37..F48 with Ctrl and Shift,
 // F49..F60 with Alt; each gives the PC scan code of that combination.
 inline constexpr CursesKeyMapping CURSES_KEY_TABLE[] = {
-    {curses_key::UP, extended_key(pc_scan::UP)},
-    {curses_key::DOWN, extended_key(pc_scan::DOWN)},
-    {curses_key::LEFT, extended_key(pc_scan::LEFT)},
-    {curses_key::RIGHT, extended_key(pc_scan::RIGHT)},
-    {curses_key::HOME, extended_key(pc_scan::HOME)},
-    {curses_key::END, extended_key(pc_scan::END)},
-    {curses_key::PPAGE, extended_key(pc_scan::PGUP)},
-    {curses_key::NPAGE, extended_key(pc_scan::PGDN)},
-    {curses_key::IC, extended_key(pc_scan::INS)},
-    {curses_key::DC, extended_key(pc_scan::DEL)},
-    {curses_key::FIND, extended_key(pc_scan::HOME)},
-    {curses_key::SELECT, extended_key(pc_scan::END)},
+    {curses_key::UP, extended_key(scan::UP)},
+    {curses_key::DOWN, extended_key(scan::DOWN)},
+    {curses_key::LEFT, extended_key(scan::LEFT)},
+    {curses_key::RIGHT, extended_key(scan::RIGHT)},
+    {curses_key::HOME, extended_key(scan::HOME)},
+    {curses_key::END, extended_key(scan::END)},
+    {curses_key::PPAGE, extended_key(scan::PGUP)},
+    {curses_key::NPAGE, extended_key(scan::PGDN)},
+    {curses_key::IC, extended_key(scan::INS)},
+    {curses_key::DC, extended_key(scan::DEL)},
+    {curses_key::FIND, extended_key(scan::HOME)},
+    {curses_key::SELECT, extended_key(scan::END)},
     // The keypad in application mode, Num Lock off.
-    {curses_key::A1, extended_key(pc_scan::HOME)},
-    {curses_key::A3, extended_key(pc_scan::PGUP)},
-    {curses_key::C1, extended_key(pc_scan::END)},
-    {curses_key::C3, extended_key(pc_scan::PGDN)},
-    {curses_key::B2, extended_key(pc_scan::UNKNOWN)},
+    {curses_key::A1, extended_key(scan::HOME)},
+    {curses_key::A3, extended_key(scan::PGUP)},
+    {curses_key::C1, extended_key(scan::END)},
+    {curses_key::C3, extended_key(scan::PGDN)},
+    {curses_key::B2, extended_key(scan::UNKNOWN)},
     // Shift with a cursor key gives the plain key, as on the PC.
-    {curses_key::SR, extended_key(pc_scan::UP)},
-    {curses_key::SF, extended_key(pc_scan::DOWN)},
-    {curses_key::SLEFT, extended_key(pc_scan::LEFT)},
-    {curses_key::SRIGHT, extended_key(pc_scan::RIGHT)},
-    {curses_key::SHOME, extended_key(pc_scan::HOME)},
-    {curses_key::SEND, extended_key(pc_scan::END)},
-    {curses_key::SPREVIOUS, extended_key(pc_scan::PGUP)},
-    {curses_key::SNEXT, extended_key(pc_scan::PGDN)},
-    {curses_key::SIC, extended_key(pc_scan::INS)},
-    {curses_key::SDC, extended_key(pc_scan::DEL)},
+    {curses_key::SR, extended_key(scan::UP)},
+    {curses_key::SF, extended_key(scan::DOWN)},
+    {curses_key::SLEFT, extended_key(scan::LEFT)},
+    {curses_key::SRIGHT, extended_key(scan::RIGHT)},
+    {curses_key::SHOME, extended_key(scan::HOME)},
+    {curses_key::SEND, extended_key(scan::END)},
+    {curses_key::SPREVIOUS, extended_key(scan::PGUP)},
+    {curses_key::SNEXT, extended_key(scan::PGDN)},
+    {curses_key::SIC, extended_key(scan::INS)},
+    {curses_key::SDC, extended_key(scan::DEL)},
     // Keys that are characters on the PC.
     {curses_key::BACKSPACE, 8},
     {curses_key::ENTER, 13},
@@ -158,8 +138,8 @@ struct NamedKeyMapping {
 };
 
 inline constexpr NamedKeyMapping NAMED_KEY_TABLE[] = {
-    {"kUP", pc_scan::UP},   {"kDN", pc_scan::DOWN}, {"kUP2", pc_scan::UP}, {"kDN2", pc_scan::DOWN},
-    {"kLFT2", pc_scan::LEFT}, {"kRIT2", pc_scan::RIGHT},
+    {"kUP", scan::UP},   {"kDN", scan::DOWN}, {"kUP2", scan::UP}, {"kDN2", scan::DOWN},
+    {"kLFT2", scan::LEFT}, {"kRIT2", scan::RIGHT},
     {"kUP3", 152},  {"kDN3", 160},  {"kLFT3", 155}, {"kRIT3", 157}, {"kHOM3", 151},
     {"kEND3", 159}, {"kPRV3", 153}, {"kNXT3", 161}, {"kIC3", 162},  {"kDC3", 163},
     {"kUP4", 152},  {"kDN4", 160},  {"kLFT4", 155}, {"kRIT4", 157}, {"kHOM4", 151},
@@ -203,7 +183,7 @@ inline constexpr KeySequence EXTRA_KEY_SEQUENCES[] = {
 };
 
 // The host key of a curses special key: from the table, the modified
-// function keys, or extended_key(pc_scan::UNKNOWN) for any other; DROP_KEY
+// function keys, or extended_key(scan::UNKNOWN) for any other; DROP_KEY
 // for a resize or mouse report.
 int decode_curses_key(int curses_key);
 // The host key of a typed character: ASCII as it is (DEL gives Backspace 8,

@@ -31,10 +31,10 @@
 #include <string>
 #include <vector>
 
-#include "host/clock.h"
-#include "host/cp437.h"
 #include "console/key_decoder.h"
 #include "console/screen_painter.h"
+#include "host/clock.h"
+#include "host/cp437.h"
 
 // The key decoder's table is written without the curses header; these hold
 // it to the header's values.

@@ -9,13 +9,14 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
+#include "editor/help.h"
 #include "editor/line_functions.h"
 #include "editor/line_list.h"
-#include "editor/view.h"
 #include "editor/printing.h"
+#include "editor/view.h"
 #include "syntax/file_kinds.h"
-#include "editor/help.h"
 
 namespace {
 
@@ -198,26 +199,26 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey EXTENDED_KEYS[] = {
-    {59, show_help},           // F1
-    {60, left_right_on_line},  // F2
-    {61, top_of_file},         // F3
-    {62, bottom_of_file},      // F4
-    {63, copy_line_from},      // F5
-    {64, copy_line_to},        // F6
-    {65, insert_line},         // F7
-    {66, delete_line},         // F8
-    {67, print_edit_file},     // F9
-    {68, restore_line},        // F10
-    {71, top_of_screen},       // Home
-    {72, cursor_up},           // Up-arrow
-    {73, previous_screen},     // PgUp
-    {75, cursor_left},         // Left-arrow
-    {77, cursor_right},        // Right-arrow
-    {79, bottom_of_screen},    // End
-    {80, cursor_down},         // Down-arrow
-    {81, next_screen},         // PgDn
-    {82, insert_character},    // Ins
-    {83, delete_character},    // Del
+    {scan::F1, show_help},
+    {scan::F2, left_right_on_line},
+    {scan::F3, top_of_file},
+    {scan::F4, bottom_of_file},
+    {scan::F5, copy_line_from},
+    {scan::F6, copy_line_to},
+    {scan::F7, insert_line},
+    {scan::F8, delete_line},
+    {scan::F9, print_edit_file},
+    {scan::F10, restore_line},
+    {scan::HOME, top_of_screen},
+    {scan::UP, cursor_up},
+    {scan::PGUP, previous_screen},
+    {scan::LEFT, cursor_left},
+    {scan::RIGHT, cursor_right},
+    {scan::END, bottom_of_screen},
+    {scan::DOWN, cursor_down},
+    {scan::PGDN, next_screen},
+    {scan::INS, insert_character},
+    {scan::DEL, delete_character},
 };
 
 }  // namespace
@@ -232,11 +233,11 @@ void handle_extended_key(ProgramState& state) {
 
 void handle_plain_key(ProgramState& state, int key) {
   switch (key) {
-    case 8:
+    case plain_key::BACKSPACE:
       return backspace(state);
-    case 9:
+    case plain_key::TAB:
       return right_10_spaces(state);
-    case 13:
+    case plain_key::ENTER:
       return append_line(state);
     default:
       return type_character(state, key);

@@ -10,6 +10,7 @@
 
 #include "console/box_chars.h"
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "editor/view.h"
 #include "syntax/help_texts.h"
@@ -53,8 +54,6 @@ constexpr int AREA_Y1 = 6;
 constexpr int AREA_X2 = 75;
 constexpr int AREA_Y2 = 20;
 constexpr int AREA_BLANKS = 71;
-
-constexpr int F1_SCAN = ';';
 
 void blank_window_rows(ProgramState& state) {
   for (int row = 1; row <= WINDOW_ROWS; ++row) {
@@ -119,7 +118,7 @@ void clear_help_area(ProgramState& state) {
 // Reads one key, both codes of an extended one; true when it was F1.
 bool read_f1(ProgramState& state) {
   if (read_key(state.console) != 0) return false;
-  return read_key(state.console) == F1_SCAN;
+  return read_key(state.console) == scan::F1;
 }
 
 void close_help(ProgramState& state) {

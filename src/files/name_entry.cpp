@@ -13,14 +13,15 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "host/file_service.h"
 
 namespace {
 
-constexpr int BACKSPACE = 8;
-constexpr int ENTER = 13;
-constexpr int ESC = 27;
+using plain_key::BACKSPACE;
+using plain_key::ENTER;
+using plain_key::ESC;
 
 constexpr int NAME_ROW = 23;
 constexpr int NAME_COL_BEFORE = 33;  // position p of the name stands in column 33 + p

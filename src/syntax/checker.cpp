@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "syntax/line_rules.h"
 
@@ -20,7 +21,6 @@ constexpr int STATUS_MESSAGE_COL = 4;
 constexpr int STATUS_CLEAR_COL = 2;
 constexpr int STATUS_CLEAR_WIDTH = 49;
 constexpr int WARNING_BLINKS = 3;
-constexpr int ESC_KEY = 27;
 
 void show_checking_message(ProgramState& state) {
   set_full_screen(state);
@@ -76,5 +76,5 @@ void warn_syntax_error(ProgramState& state) {
   // a typed character; the key as a whole means "show the error".
   if (key == 0) read_key(state.console);
   clear_status_row(state);
-  state.check.leave_with_error = key == ESC_KEY;
+  state.check.leave_with_error = key == plain_key::ESC;
 }

@@ -21,9 +21,10 @@
 
 #include "app/program_flow.h"
 #include "app/rescue.h"
-#include "host/fatal.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "host/directory_service.h"
+#include "host/fatal.h"
 #include "host/file_service.h"
 #include "support/fake_file_service.h"
 #include "support/fake_printer.h"
@@ -49,9 +50,9 @@ Keys typed(const std::string& text) {
 // The keys after this mark arrive only once a failure message has been
 // typed out in full on the status row (any earlier key would cut it short).
 const Keys AFTER_MESSAGE = {-1};
-const Keys ESC = {27};
+const Keys ESC = {plain_key::ESC};
 const Keys F7 = {extended_key(65)};  // insert line
-const Keys F9 = {extended_key(67)};  // print
+const Keys F9 = {extended_key(scan::F9)};  // print
 // Colour, the title screen, the procedures screen.
 const Keys START = typed("Yk ");
 // After the run's one cycle: no more editing, no new file.

@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "app/screens.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "editor/line_list.h"
 #include "editor/view.h"
-#include "support/line_building.h"
 #include "host/memory_files.h"
+#include "support/line_building.h"
 #include "support/screen_reading.h"
 
 namespace {
 
-constexpr int ESC = 27;
+using plain_key::ESC;
 constexpr uint8_t DOUBLE_H = 205;
 
 class Flow : public ::testing::Test {
@@ -307,7 +308,7 @@ TEST_F(Flow, AfterAFailedSaveTheTextStaysAndCanBeSavedAgain) {
   host.type("5");
   host.press(ESC);
   host.type("Y");           // save: fails
-  host.press_extended(59);  // a key, both of its codes, ends the message
+  host.press_extended(scan::F1);  // a key, both of its codes, ends the message
   host.type("Y");           // continue editing
   EXPECT_FALSE(cycle_until_script_ends());
   EXPECT_EQ(line_text(state.lines.head), "5");

@@ -20,9 +20,9 @@
 
 #include "app/program_flow.h"
 #include "app/screens.h"
-#include "host/fatal.h"
 #include "editor/line_file.h"
 #include "host/directory_service.h"
+#include "host/fatal.h"
 #include "host/file_service.h"
 #include "support/line_building.h"
 #include "support/screen_reading.h"

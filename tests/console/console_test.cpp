@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "host/fatal.h"
 #include "support/screen_reading.h"
 
@@ -261,7 +262,7 @@ TEST_F(ConsoleTest, WritingUsesTheCurrentAttribute) {
 }
 
 TEST_F(ConsoleTest, ExtendedKeyIsReadAsZeroThenScanCode) {
-  host.press_extended(72);
+  host.press_extended(scan::UP);
   host.type("a");
   EXPECT_TRUE(key_pressed(con));
   EXPECT_EQ(read_key(con), 0);

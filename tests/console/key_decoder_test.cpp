@@ -25,8 +25,8 @@ TEST_P(CursesKeys, DecodeToTheirPcKey) {
 INSTANTIATE_TEST_SUITE_P(
     KeyDecoder, CursesKeys,
     ::testing::Values(
-        SpecialCase{"F1", curses_key::f(1), extended_key(59)}, SpecialCase{"F2", curses_key::f(2), extended_key(60)},
-        SpecialCase{"F9", curses_key::f(9), extended_key(67)},
+        SpecialCase{"F1", curses_key::f(1), extended_key(scan::F1)}, SpecialCase{"F2", curses_key::f(2), extended_key(scan::F2)},
+        SpecialCase{"F9", curses_key::f(9), extended_key(scan::F9)},
         SpecialCase{"F10", curses_key::f(10), extended_key(68)},
         SpecialCase{"F11", curses_key::f(11), extended_key(133)},
         SpecialCase{"F12", curses_key::f(12), extended_key(134)},
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"Select_is_End", curses_key::SELECT, extended_key(79)},
         SpecialCase{"keypad_upper_left", curses_key::A1, extended_key(71)},
         SpecialCase{"keypad_lower_right", curses_key::C3, extended_key(81)},
-        SpecialCase{"keypad_centre", curses_key::B2, extended_key(pc_scan::UNKNOWN)},
+        SpecialCase{"keypad_centre", curses_key::B2, extended_key(scan::UNKNOWN)},
         SpecialCase{"shift_left", curses_key::SLEFT, extended_key(75)},
         SpecialCase{"shift_up", curses_key::SR, extended_key(72)},
         SpecialCase{"Backspace", curses_key::BACKSPACE, 8}, SpecialCase{"Enter", curses_key::ENTER, 13},
@@ -54,11 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"ctrl_shift_F2", curses_key::f(38), extended_key(95)},
         SpecialCase{"alt_F1", curses_key::f(49), extended_key(104)},
         SpecialCase{"alt_F12", curses_key::f(60), extended_key(140)},
-        SpecialCase{"F61", curses_key::f(61), extended_key(pc_scan::UNKNOWN)},
-        SpecialCase{"F0", curses_key::F0, extended_key(pc_scan::UNKNOWN)},
+        SpecialCase{"F61", curses_key::f(61), extended_key(scan::UNKNOWN)},
+        SpecialCase{"F0", curses_key::F0, extended_key(scan::UNKNOWN)},
         SpecialCase{"resize", curses_key::RESIZE, DROP_KEY}, SpecialCase{"mouse", curses_key::MOUSE, DROP_KEY},
-        SpecialCase{"unnamed", 0777, extended_key(pc_scan::UNKNOWN)},
-        SpecialCase{"beyond_the_header", 0x1234, extended_key(pc_scan::UNKNOWN)}),
+        SpecialCase{"unnamed", 0777, extended_key(scan::UNKNOWN)},
+        SpecialCase{"beyond_the_header", 0x1234, extended_key(scan::UNKNOWN)}),
     [](const ::testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });
 
 // The curses keys that are meant to reach the editor's own keys.
@@ -80,10 +80,10 @@ TEST(KeyDecoder, NoOtherCursesKeyLandsOnTheEditorsScanCodes) {
     if (key < EXTENDED_KEY_BASE) continue;
     const int scan = key - EXTENDED_KEY_BASE;
     if (is_editor_key_alias(code)) {
-      EXPECT_TRUE(scan >= 59 && scan <= 83) << "curses key " << code;
+      EXPECT_TRUE(scan >= scan::F1 && scan <= scan::DEL) << "curses key " << code;
       continue;
     }
-    EXPECT_TRUE(scan < 59 || scan > 83) << "curses key " << code << " gives scan " << scan;
+    EXPECT_TRUE(scan < scan::F1 || scan > scan::DEL) << "curses key " << code << " gives scan " << scan;
   }
 }
 
@@ -126,7 +126,7 @@ TEST(KeyDecoder, ExtraSequencesAreDistinctEscapesOfTheEditorsKeys) {
     const int key = decode_curses_key(k.curses_key);
     ASSERT_GE(key, EXTENDED_KEY_BASE) << sequence.substr(1);
     const int scan = key - EXTENDED_KEY_BASE;
-    EXPECT_TRUE((scan >= 59 && scan <= 83) || scan == pc_scan::F11 || scan == pc_scan::F12) << sequence.substr(1);
+    EXPECT_TRUE((scan >= scan::F1 && scan <= scan::DEL) || scan == scan::F11 || scan == scan::F12) << sequence.substr(1);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "support/screen_reading.h"
 
@@ -32,7 +33,7 @@ TEST_F(PresentationTest, FlashPromptWithAKeyWaitingWritesNothingAndDoesNotWait) 
 }
 
 TEST_F(PresentationTest, FlashPromptDeliversTheSecondHalfOfAnExtendedKey) {
-  host.press_extended(77);
+  host.press_extended(scan::RIGHT);
   EXPECT_EQ(read_key(con), 0);
   EXPECT_EQ(flash_prompt(state, "Enter edit file TYPE (Macro/Import/Puzzle)", 42), 77);
   EXPECT_EQ(host.clock(), 0);
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The 0 of an extended key is refused; its scan code is judged alone.
                       ChoiceCase{"right_arrow_is_M", {extended_key(77)}, "MIP", 77},
                       ChoiceCase{"down_arrow_is_P", {extended_key(80)}, "MIP", 80},
-                      ChoiceCase{"f1_refused", {extended_key(59), 'g'}, "MGQTS", 'g'}),
+                      ChoiceCase{"f1_refused", {extended_key(scan::F1), 'g'}, "MGQTS", 'g'}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 struct RevealCase {

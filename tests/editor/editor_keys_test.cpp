@@ -38,33 +38,33 @@ struct MoveCase {
 };
 
 const MoveCase MOVE_CASES[] = {
-    {"left", 100, 1, 5, 10, ext(scan::Left), 5, 1, 5, 9, 2},
-    {"left at column 1", 100, 1, 5, 1, ext(scan::Left), 5, 1, 5, 1, 0},
-    {"right", 100, 1, 5, 10, ext(scan::Right), 5, 1, 5, 11, 2},
-    {"right at column 76", 100, 1, 5, 76, ext(scan::Right), 5, 1, 5, 76, 0},
-    {"tab from column 1", 100, 1, 5, 1, plain(9), 5, 1, 5, 11, 2},
-    {"tab from column 66", 100, 1, 5, 66, plain(9), 5, 1, 5, 76, 2},
-    {"tab from column 67", 100, 1, 5, 67, plain(9), 5, 1, 5, 67, 0},
-    {"up inside the window", 100, 1, 5, 10, ext(scan::Up), 4, 1, 4, 10, 2},
-    {"down inside the window", 100, 1, 5, 10, ext(scan::Down), 6, 1, 6, 10, 2},
-    {"up on the first line", 100, 1, 1, 10, ext(scan::Up), 1, 1, 1, 10, 0},
-    {"down on the last line", 100, 81, 100, 10, ext(scan::Down), 100, 81, 20, 10, 0},
-    {"down on the only line", 1, 1, 1, 10, ext(scan::Down), 1, 1, 1, 10, 0},
-    {"up on row 1", 100, 41, 41, 7, ext(scan::Up), 40, 25, 16, 7, -1},
-    {"down on row 20", 100, 41, 60, 7, ext(scan::Down), 61, 57, 5, 7, -1},
-    {"down near the end pins the window", 100, 70, 89, 7, ext(scan::Down), 90, 81, 10, 7, -1},
-    {"up near the start pins the window", 100, 10, 10, 7, ext(scan::Up), 9, 1, 9, 7, -1},
-    {"home", 100, 41, 50, 7, ext(scan::Home), 41, 41, 1, 7, 2},
-    {"home on row 1", 100, 41, 41, 7, ext(scan::Home), 41, 41, 1, 7, 0},
-    {"end", 100, 41, 45, 7, ext(scan::End), 60, 41, 20, 7, 2},
-    {"end in a file of five lines", 5, 1, 2, 3, ext(scan::End), 5, 1, 5, 3, 2},
-    {"end in a file of five lines, from the first", 5, 1, 1, 3, ext(scan::End), 5, 1, 5, 3, 2},
-    {"next screen", 100, 1, 3, 7, ext(scan::PgDn), 20, 16, 5, 7, -1},
-    {"previous screen", 100, 16, 30, 7, ext(scan::PgUp), 16, 1, 16, 7, -1},
-    {"previous screen mid-file", 100, 50, 55, 7, ext(scan::PgUp), 50, 35, 16, 7, -1},
-    {"next screen at the end", 100, 81, 85, 7, ext(scan::PgDn), 100, 81, 20, 7, -1},
-    {"previous screen at the start", 100, 1, 5, 7, ext(scan::PgUp), 1, 1, 1, 7, -1},
-    {"next screen in a short file", 5, 1, 2, 7, ext(scan::PgDn), 5, 1, 5, 7, -1},
+    {"left", 100, 1, 5, 10, ext(scan::LEFT), 5, 1, 5, 9, 2},
+    {"left at column 1", 100, 1, 5, 1, ext(scan::LEFT), 5, 1, 5, 1, 0},
+    {"right", 100, 1, 5, 10, ext(scan::RIGHT), 5, 1, 5, 11, 2},
+    {"right at column 76", 100, 1, 5, 76, ext(scan::RIGHT), 5, 1, 5, 76, 0},
+    {"tab from column 1", 100, 1, 5, 1, plain(plain_key::TAB), 5, 1, 5, 11, 2},
+    {"tab from column 66", 100, 1, 5, 66, plain(plain_key::TAB), 5, 1, 5, 76, 2},
+    {"tab from column 67", 100, 1, 5, 67, plain(plain_key::TAB), 5, 1, 5, 67, 0},
+    {"up inside the window", 100, 1, 5, 10, ext(scan::UP), 4, 1, 4, 10, 2},
+    {"down inside the window", 100, 1, 5, 10, ext(scan::DOWN), 6, 1, 6, 10, 2},
+    {"up on the first line", 100, 1, 1, 10, ext(scan::UP), 1, 1, 1, 10, 0},
+    {"down on the last line", 100, 81, 100, 10, ext(scan::DOWN), 100, 81, 20, 10, 0},
+    {"down on the only line", 1, 1, 1, 10, ext(scan::DOWN), 1, 1, 1, 10, 0},
+    {"up on row 1", 100, 41, 41, 7, ext(scan::UP), 40, 25, 16, 7, -1},
+    {"down on row 20", 100, 41, 60, 7, ext(scan::DOWN), 61, 57, 5, 7, -1},
+    {"down near the end pins the window", 100, 70, 89, 7, ext(scan::DOWN), 90, 81, 10, 7, -1},
+    {"up near the start pins the window", 100, 10, 10, 7, ext(scan::UP), 9, 1, 9, 7, -1},
+    {"home", 100, 41, 50, 7, ext(scan::HOME), 41, 41, 1, 7, 2},
+    {"home on row 1", 100, 41, 41, 7, ext(scan::HOME), 41, 41, 1, 7, 0},
+    {"end", 100, 41, 45, 7, ext(scan::END), 60, 41, 20, 7, 2},
+    {"end in a file of five lines", 5, 1, 2, 3, ext(scan::END), 5, 1, 5, 3, 2},
+    {"end in a file of five lines, from the first", 5, 1, 1, 3, ext(scan::END), 5, 1, 5, 3, 2},
+    {"next screen", 100, 1, 3, 7, ext(scan::PGDN), 20, 16, 5, 7, -1},
+    {"previous screen", 100, 16, 30, 7, ext(scan::PGUP), 16, 1, 16, 7, -1},
+    {"previous screen mid-file", 100, 50, 55, 7, ext(scan::PGUP), 50, 35, 16, 7, -1},
+    {"next screen at the end", 100, 81, 85, 7, ext(scan::PGDN), 100, 81, 20, 7, -1},
+    {"previous screen at the start", 100, 1, 5, 7, ext(scan::PGUP), 1, 1, 1, 7, -1},
+    {"next screen in a short file", 5, 1, 2, 7, ext(scan::PGDN), 5, 1, 5, 7, -1},
     {"top of file", 100, 41, 50, 30, ext(scan::F3), 1, 1, 1, 1, -1},
     {"bottom of file", 100, 1, 3, 30, ext(scan::F4), 100, 81, 20, 1, -1},
     {"bottom of a short file", 5, 1, 2, 30, ext(scan::F4), 5, 1, 5, 1, -1},
@@ -137,18 +137,18 @@ const std::string A_TO_L = padded("ABCDEFGHIJKL");
 const std::string MARKED = padded(std::string(1, static_cast<char>(NEW_LINE_MARK)) + "XY");
 
 const EditCase EDIT_CASES[] = {
-    {"ins at column 1 loses column 76", FileKind::Macro, with_end("ABC", ' ', 'Z'), 1, ext(scan::Ins),
+    {"ins at column 1 loses column 76", FileKind::Macro, with_end("ABC", ' ', 'Z'), 1, ext(scan::INS),
      padded(" ABC"), 1, false, -1},
-    {"ins at column 10", FileKind::Macro, A_TO_L, 10, ext(scan::Ins), padded("ABCDEFGHI JKL"), 10, false, -1},
-    {"ins at column 76", FileKind::Macro, with_end("ABC", 'Y', 'Z'), 76, ext(scan::Ins), with_end("ABC", 'Y', ' '),
+    {"ins at column 10", FileKind::Macro, A_TO_L, 10, ext(scan::INS), padded("ABCDEFGHI JKL"), 10, false, -1},
+    {"ins at column 76", FileKind::Macro, with_end("ABC", 'Y', 'Z'), 76, ext(scan::INS), with_end("ABC", 'Y', ' '),
      76, false, -1},
-    {"del at column 10", FileKind::Macro, A_TO_L, 10, ext(scan::Del), padded("ABCDEFGHIKL"), 10, false, -1},
-    {"del at column 1", FileKind::Macro, with_end("ABC", ' ', 'Z'), 1, ext(scan::Del),
+    {"del at column 10", FileKind::Macro, A_TO_L, 10, ext(scan::DEL), padded("ABCDEFGHIKL"), 10, false, -1},
+    {"del at column 1", FileKind::Macro, with_end("ABC", ' ', 'Z'), 1, ext(scan::DEL),
      with_end("BC", 'Z', ' '), 1, false, -1},
-    {"del at column 76", FileKind::Macro, with_end("ABC", 'Y', 'Z'), 76, ext(scan::Del), with_end("ABC", 'Y', ' '),
+    {"del at column 76", FileKind::Macro, with_end("ABC", 'Y', 'Z'), 76, ext(scan::DEL), with_end("ABC", 'Y', ' '),
      76, false, -1},
-    {"backspace at column 2 removes the mark", FileKind::Macro, MARKED, 2, plain(8), padded(" XY"), 1, false, 2},
-    {"backspace blanks without shifting", FileKind::Macro, padded("ABCDEFG"), 5, plain(8), padded("ABC EFG"), 4,
+    {"backspace at column 2 removes the mark", FileKind::Macro, MARKED, 2, plain(plain_key::BACKSPACE), padded(" XY"), 1, false, 2},
+    {"backspace blanks without shifting", FileKind::Macro, padded("ABCDEFG"), 5, plain(plain_key::BACKSPACE), padded("ABC EFG"), 4,
      false, 2},
     {"typing at column 75", FileKind::Macro, padded(""), 75, plain('x'), with_end("", 'x', ' '), 76, false, 2},
     {"typing at column 76 is ignored", FileKind::Macro, with_end("", 'x', ' '), 76, plain('y'),
@@ -202,7 +202,7 @@ TEST_F(EditorKeys, BackspaceAtColumnOneAndTypingAtColumn76DrawNothing) {
     const char* name;
     int col;
     Key key;
-  } cases[] = {{"backspace at column 1", 1, plain(8)}, {"letter at column 76", 76, plain('A')}};
+  } cases[] = {{"backspace at column 1", 1, plain(plain_key::BACKSPACE)}, {"letter at column 76", 76, plain('A')}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     build_lines(state, {"one", "two"});
@@ -252,7 +252,7 @@ TEST_F(EditorKeys, ReturnGoesToColumnOneOfTheNextLine) {
     if (c.appended) want_texts.emplace_back(1, static_cast<char>(NEW_LINE_MARK));
     const std::vector<Cell> before = screen_cells(state);
 
-    press_key(state, host, plain(13));
+    press_key(state, host, plain(plain_key::ENTER));
 
     EXPECT_TRUE(editor_consistent(state));
     EXPECT_EQ(static_cast<int>(line_count(state.lines)), c.want_count);
@@ -279,7 +279,7 @@ TEST_F(EditorKeys, LeftRightOnLineAlternatesAcrossLinesAndEditCycles) {
   EXPECT_FALSE(state.slots.home_end_toggle);
   EXPECT_TRUE(editor_consistent(state));
 
-  press_key(state, host, ext(scan::Down));
+  press_key(state, host, ext(scan::DOWN));
   press_key(state, host, ext(scan::F2));
   EXPECT_EQ(state.view.cursor_col, 76);
   EXPECT_EQ(state.view.cursor_row, 2);
@@ -287,8 +287,8 @@ TEST_F(EditorKeys, LeftRightOnLineAlternatesAcrossLinesAndEditCycles) {
 
   press_key(state, host, ext(scan::F2));
   EXPECT_EQ(state.view.cursor_col, 1);
-  press_key(state, host, ext(scan::Right));
-  press_key(state, host, ext(scan::Right));
+  press_key(state, host, ext(scan::RIGHT));
+  press_key(state, host, ext(scan::RIGHT));
 
   // The next edit cycle: a new list, the same state; the toggle carries over.
   release_lines(state);

@@ -38,12 +38,12 @@ struct Choice {
 
 constexpr Choice CHOICES[] = {
     {Action::Type, 0, 30},           {Action::Backspace, 0, 6},       {Action::Tab, 0, 3},
-    {Action::Return, 0, 6},          {Action::Extended, scan::Ins, 5}, {Action::Extended, scan::Del, 5},
+    {Action::Return, 0, 6},          {Action::Extended, scan::INS, 5}, {Action::Extended, scan::DEL, 5},
     {Action::Extended, scan::F7, 4}, {Action::Extended, scan::F8, 5}, {Action::Extended, scan::F5, 2},
     {Action::Extended, scan::F6, 3}, {Action::Extended, scan::F10, 3}, {Action::Extended, scan::F2, 2},
-    {Action::Extended, scan::Up, 4}, {Action::Extended, scan::Down, 4}, {Action::Extended, scan::Left, 3},
-    {Action::Extended, scan::Right, 3}, {Action::Extended, scan::Home, 1}, {Action::Extended, scan::End, 1},
-    {Action::Extended, scan::PgUp, 2}, {Action::Extended, scan::PgDn, 2}, {Action::Extended, scan::F3, 1},
+    {Action::Extended, scan::UP, 4}, {Action::Extended, scan::DOWN, 4}, {Action::Extended, scan::LEFT, 3},
+    {Action::Extended, scan::RIGHT, 3}, {Action::Extended, scan::HOME, 1}, {Action::Extended, scan::END, 1},
+    {Action::Extended, scan::PGUP, 2}, {Action::Extended, scan::PGDN, 2}, {Action::Extended, scan::F3, 1},
     {Action::Extended, scan::F4, 1}, {Action::Extended, scan::F1, 1}, {Action::Extended, scan::F9, 1},
     {Action::Extended, 133, 1},
 };
@@ -102,11 +102,11 @@ void apply(Model& m, const Choice& choice, int typed, int top, int bottom) {
       break;
   }
   switch (choice.scan_code) {
-    case scan::Ins:
+    case scan::INS:
       line.insert(line.begin() + m.col - 1, ' ');
       line.pop_back();
       return;
-    case scan::Del:
+    case scan::DEL:
       line.erase(line.begin() + m.col - 1);
       line.push_back(' ');
       return;
@@ -137,24 +137,24 @@ void apply(Model& m, const Choice& choice, int typed, int top, int bottom) {
       m.col = m.home_end_toggle ? 1 : LINE_WIDTH;
       m.home_end_toggle = !m.home_end_toggle;
       return;
-    case scan::Up:
+    case scan::UP:
       if (m.current > 0) --m.current;
       return;
-    case scan::Down:
+    case scan::DOWN:
       if (m.current < last) ++m.current;
       return;
-    case scan::Left:
+    case scan::LEFT:
       if (m.col > 1) --m.col;
       return;
-    case scan::Right:
+    case scan::RIGHT:
       if (m.col < LINE_WIDTH) ++m.col;
       return;
-    case scan::Home:
-    case scan::PgUp:
+    case scan::HOME:
+    case scan::PGUP:
       m.current = top;
       return;
-    case scan::End:
-    case scan::PgDn:
+    case scan::END:
+    case scan::PGDN:
       m.current = bottom;
       return;
     case scan::F3:
@@ -223,13 +223,13 @@ void run_sequence(int line_count_at_start, uint32_t seed, int steps, bool monoch
         key = plain(typed);
         break;
       case Action::Backspace:
-        key = plain(8);
+        key = plain(plain_key::BACKSPACE);
         break;
       case Action::Tab:
-        key = plain(9);
+        key = plain(plain_key::TAB);
         break;
       case Action::Return:
-        key = plain(13);
+        key = plain(plain_key::ENTER);
         break;
       case Action::Extended:
         break;

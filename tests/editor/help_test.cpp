@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
+#include "editor/help.h"
 #include "editor/line_list.h"
 #include "editor/view.h"
 #include "program_state.h"
 #include "support/line_building.h"
 #include "support/screen_reading.h"
-#include "editor/help.h"
 
 namespace {
 
-constexpr int F1 = 59, F2 = 60, UP = 72, DOWN = 80;
-constexpr int ESC = 27, RET = 13;
+using scan::DOWN, scan::F1, scan::F2, scan::UP;
+using plain_key::ESC;
+constexpr int RET = plain_key::ENTER;
 
 // A scripted host that keeps a copy of the screen each time the program
 // shows it; the help shows it once per level, when it waits for a key.

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "host/fatal.h"
 #include "console/presentation.h"
 #include "editor/line_list.h"
+#include "host/fatal.h"
 #include "host/file_service.h"
 #include "support/fake_file_service.h"
 #include "support/line_building.h"

@@ -40,7 +40,7 @@ TEST_F(LineFunctions, CopyFromThenCopyToTwice) {
   EXPECT_EQ(list_texts(state), (std::vector<std::string>{"A", "B", "C"}));
   // The slot holds the text, not the line: a later change of the line stays out.
   press_key(state, host, plain('x'));
-  press_key(state, host, ext(scan::Left));
+  press_key(state, host, ext(scan::LEFT));
   press_key(state, host, ext(scan::F6));
   EXPECT_TRUE(editor_consistent(state));
   LineNode* const first_copy = state.view.current_line;
@@ -144,7 +144,7 @@ TEST_F(LineFunctions, SlotsLastAcrossEditCycles) {
   build_lines(state, {"first file", "copied line", "deleted line"});
   show_window(state, 1, 2, 1);
   press_key(state, host, ext(scan::F5));
-  press_key(state, host, ext(scan::Down));
+  press_key(state, host, ext(scan::DOWN));
   press_key(state, host, ext(scan::F8));
 
   // A file created in the next cycle: both slots still serve.
@@ -157,7 +157,7 @@ TEST_F(LineFunctions, SlotsLastAcrossEditCycles) {
 
   // And the copy once more, a cycle later.
   next_cycle({"x", "y"});
-  press_key(state, host, ext(scan::Down));
+  press_key(state, host, ext(scan::DOWN));
   press_key(state, host, ext(scan::F6));
   EXPECT_EQ(list_texts(state), (std::vector<std::string>{"x", "copied line", "y"}));
   EXPECT_TRUE(editor_consistent(state));
@@ -174,7 +174,7 @@ TEST_F(LineFunctions, EmptySlotsShowTheirMessageAndChangeNothing) {
       {"copy to before any copy from", scan::F6, NO_FROM_LINE, false, 'q'},
       {"restore before any delete", scan::F10, NO_DELETED_LINE, false, ' '},
       {"copy to, monochrome", scan::F6, NO_FROM_LINE, true, 'q'},
-      {"restore dismissed by a cursor key", scan::F10, NO_DELETED_LINE, false, extended_key(scan::Down)},
+      {"restore dismissed by a cursor key", scan::F10, NO_DELETED_LINE, false, extended_key(scan::DOWN)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "host/printer_sink.h"
 #include "editor/printing.h"
+#include "host/printer_sink.h"
 #include "support/editor_checks.h"
 #include "support/fake_printer.h"
 

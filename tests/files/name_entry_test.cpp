@@ -11,16 +11,17 @@
 #include <memory>
 #include <string>
 
+#include "console/keys.h"
 #include "console/presentation.h"
-#include "host/file_service.h"
 #include "editor/line_list.h"
-#include "support/line_building.h"
+#include "host/file_service.h"
 #include "host/memory_files.h"
+#include "support/line_building.h"
 #include "support/screen_reading.h"
 
 namespace {
 
-constexpr int ESC = 27;
+using plain_key::ESC;
 
 class NameEntry : public ::testing::Test {
  protected:
@@ -206,11 +207,11 @@ TEST_F(NameEntry, LetterCaseIsKeptForTheFileSystem) {
 }
 
 TEST_F(NameEntry, ExtendedKeysEnterTheLetterOfTheirSecondCode) {
-  for (int scan = 59; scan <= 63; ++scan) host.press_extended(scan);  // F1..F5: dropped
-  host.press_extended(71);                                            // Home: G
-  host.press_extended(64);                                            // F6: @
-  host.press_extended(68);                                            // F10: D
-  host.press_extended(77);                                            // Right: M
+  for (int code = scan::F1; code <= scan::F5; ++code) host.press_extended(code);  // dropped
+  host.press_extended(scan::HOME);                                                 // scan code 71: G
+  host.press_extended(scan::F6);                                                   // 64: @
+  host.press_extended(scan::F10);                                                  // 68: D
+  host.press_extended(scan::RIGHT);                                                // 77: M
   host.press('\r');
   host.press('Y');
   ASSERT_TRUE(run());

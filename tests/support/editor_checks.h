@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
 #include "editor/editor_keys.h"
@@ -140,12 +141,6 @@ struct Key {
 };
 inline constexpr Key ext(int scan_code) { return {true, scan_code}; }
 inline constexpr Key plain(int code) { return {false, code}; }
-
-namespace scan {
-inline constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67,
-                     F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
-                     PgDn = 81, Ins = 82, Del = 83;
-}  // namespace scan
 
 // Hands one key to the editor as the main loop does: the key is read from the
 // host, a 0 goes to handle_extended_key (which reads the scan code), any

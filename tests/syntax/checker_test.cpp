@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
 #include "editor/line_list.h"
@@ -17,7 +18,7 @@
 namespace {
 
 const std::string MARK(1, static_cast<char>(NEW_LINE_MARK));
-constexpr int ESC = 27;
+using plain_key::ESC;
 
 // A scripted host that keeps what every show of the screen had on the status
 // row, when, and how many keys were still unread.
@@ -227,7 +228,7 @@ TEST_F(WarnSyntaxError, EscLeavesAnyOtherKeyShowsTheError) {
       {"ESC", ESC, true},          {"x", 'x', false},
       {"RET", 13, false},          {"blank", ' ', false},
       {"Up arrow", extended_key(72), false},  // both codes taken: none reaches the editor
-      {"F1", extended_key(59), false},
+      {"F1", extended_key(scan::F1), false},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
