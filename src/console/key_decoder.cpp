@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int CTRL_C = 3;
 constexpr int DEL_CHAR = 127;
 constexpr int PC_CTRL_2_SCAN = 3;  // Ctrl-2 (NUL) gives 0 and scan code 3
 
@@ -36,8 +35,8 @@ int decode_curses_key(int curses_key) {
 
 int decode_typed_char(char32_t ch) {
   if (ch == 0) return extended_key(PC_CTRL_2_SCAN);
-  if (ch == CTRL_C) return BREAK_KEY;
-  if (ch == DEL_CHAR) return 8;
+  if (ch == plain_key::CTRL_C) return BREAK_KEY;
+  if (ch == DEL_CHAR) return plain_key::BACKSPACE;
   if (ch < 128) return static_cast<int>(ch);
   // Glyphs of the control codes are not typed characters: on the PC those
   // codes are Ctrl keys, and a typed heart must never act as Ctrl-C.

@@ -93,8 +93,8 @@ inline constexpr CursesKeyMapping CURSES_KEY_TABLE[] = {
     {curses_key::SIC, extended_key(scan::INS)},
     {curses_key::SDC, extended_key(scan::DEL)},
     // Keys that are characters on the PC.
-    {curses_key::BACKSPACE, 8},
-    {curses_key::ENTER, 13},
+    {curses_key::BACKSPACE, plain_key::BACKSPACE},
+    {curses_key::ENTER, plain_key::ENTER},
     {curses_key::BTAB, extended_key(15)},
     // Function keys.
     {curses_key::f(1), extended_key(f_key_scan(1))},
