@@ -31,18 +31,13 @@ struct Placed {
   std::string_view text;
 };
 
-void write_at(ProgramState& state, int col, int row, std::string_view text) {
-  go_to(state.console, col, row);
-  write_text(state.console, text);
-}
-
 void repeat_at(ProgramState& state, int col, int row, uint8_t c, int n) {
   go_to(state.console, col, row);
   write_repeat(state.console, c, n);
 }
 
 void write_all(ProgramState& state, const Placed* items, size_t count) {
-  for (size_t i = 0; i < count; ++i) write_at(state, items[i].col, items[i].row, items[i].text);
+  for (size_t i = 0; i < count; ++i) write_at(state.console, items[i].col, items[i].row, items[i].text);
 }
 
 template <size_t N>
@@ -125,7 +120,7 @@ constexpr std::string_view EDIT_WORD[] = {
 
 void draw_edit_word(ProgramState& state) {
   for (size_t r = 0; r < std::size(EDIT_WORD); ++r)
-    write_at(state, EDIT_WORD_LEFT, EDIT_WORD_TOP + static_cast<int>(r), EDIT_WORD[r]);
+    write_at(state.console, EDIT_WORD_LEFT, EDIT_WORD_TOP + static_cast<int>(r), EDIT_WORD[r]);
 }
 
 void draw_byline(ProgramState& state) {
@@ -227,7 +222,7 @@ void wait_for_num_lock_off(ProgramState& state) {
   if (!num_lock_on(state.console)) return;
   if (state.scheme.monochrome) low_intensity(state.console);
   set_colors(state, YELLOW, CYAN);
-  write_at(state, 4, STATUS_ROW, "Please press your Number Lock key...");
+  write_at(state.console, 4, STATUS_ROW, "Please press your Number Lock key...");
   while (num_lock_on(state.console)) delay(state.console, NUM_LOCK_POLL_MS);
   go_to(state.console, 4, STATUS_ROW);
   write_text(state.console, "Thank you...");
@@ -258,7 +253,7 @@ void show_title_screen(ProgramState& state) {
   set_colors(state, RED, CYAN);
   draw_edit_word(state);
   draw_byline(state);
-  write_at(state, 39, 25, TITLE_NOTICE);
+  write_at(state.console, 39, 25, TITLE_NOTICE);
   reveal_centered(state, "If you Changed Disks to run Ru-Duro,", 15);
   set_colors(state, YELLOW, CYAN);
   reveal_centered(state, "INSERT Main Program Diskette in Disk Drive.", 17);
@@ -275,22 +270,22 @@ void show_procedures_screen(ProgramState& state) {
   set_colors(state, WHITE, CYAN);
   write_all(state, PROCEDURES_TEXT);
   write_all(state, FLOW_DIAGRAM);
-  write_at(state, 51, STATUS_ROW, SHORT_NOTICE);
+  write_at(state.console, 51, STATUS_ROW, SHORT_NOTICE);
   wait_for_num_lock_off(state);
   wait_for_space(state);
 }
 
 void draw_editor_frame(ProgramState& state) {
   clear_window(state.console);
-  write_at(state, 5, 1, "Do-Vuzuve Ver 1.4.0");
+  write_at(state.console, 5, 1, "Do-Vuzuve Ver 1.4.0");
   if (state.scheme.monochrome) low_intensity(state.console);
-  write_at(state, 50, 1, "Edit Filename= ");
+  write_at(state.console, 50, 1, "Edit Filename= ");
   set_presentation(state, Presentation::Field);
-  write_at(state, FIELD_COL, 1, state.naming.file_name.substr(0, 12));
+  write_at(state.console, FIELD_COL, 1, state.naming.file_name.substr(0, 12));
   set_presentation(state, Presentation::Frame);
   draw_single_frame(state);
   set_presentation(state, Presentation::Emphasised);
-  write_at(state, 51, STATUS_ROW, SHORT_NOTICE);
+  write_at(state.console, 51, STATUS_ROW, SHORT_NOTICE);
   set_edit_window(state);
 }
 

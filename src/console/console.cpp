@@ -213,6 +213,11 @@ void write_text(Console& con, std::string_view text) {
   sync_cursor(con);
 }
 
+void write_at(Console& con, int col, int row, std::string_view text) {
+  go_to(con, col, row);
+  write_text(con, text);
+}
+
 void write_repeat(Console& con, uint8_t c, int n) {
   check_stop(con);
   if (is_control(c)) {

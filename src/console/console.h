@@ -21,6 +21,8 @@ void high_intensity(Console& con);
 void low_intensity(Console& con);
 void write_char(Console& con, uint8_t c);
 void write_text(Console& con, std::string_view text);
+// go_to(col, row), then write_text.
+void write_at(Console& con, int col, int row, std::string_view text);
 // n copies of c; for rules and blank runs.
 void write_repeat(Console& con, uint8_t c, int n);
 

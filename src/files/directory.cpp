@@ -31,11 +31,6 @@ struct ListCell {
   int place = 1;
 };
 
-void write_at(ProgramState& state, int col, int row, std::string_view text) {
-  go_to(state.console, col, row);
-  write_text(state.console, text);
-}
-
 // A rule of one character between two corners.
 void draw_rule(ProgramState& state, int row, int from, int to, uint8_t left, uint8_t fill, uint8_t right) {
   Console& con = state.console;
@@ -60,11 +55,11 @@ void draw_title_box(ProgramState& state) {
 
 void draw_labels(ProgramState& state) {
   set_emphasis(state, true);
-  write_at(state, 30, 4, "EDIT File Selection");
+  write_at(state.console, 30, 4, "EDIT File Selection");
   if (state.scheme.monochrome) low_intensity(state.console);
-  write_at(state, 5, 7, "File Directory of");
+  write_at(state.console, 5, 7, "File Directory of");
   set_presentation(state, Presentation::Field);
-  write_at(state, 23, 7, ":\\*" + state.kind.extension);
+  write_at(state.console, 23, 7, ":\\*" + state.kind.extension);
 }
 
 void draw_list_frame(ProgramState& state) {
