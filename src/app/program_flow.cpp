@@ -61,11 +61,6 @@ int ask(ProgramState& state, const Prompt& prompt, int closing_clear = 45) {
 
 bool ask_yes(ProgramState& state, const Prompt& prompt) { return ask(state, prompt) == 'Y'; }
 
-void write_at(ProgramState& state, int col, int row, std::string_view text) {
-  go_to(state.console, col, row);
-  write_text(state.console, text);
-}
-
 // --- start-up ---------------------------------------------------------------
 
 // Clears in the attribute the program found, then white on black, bright.
@@ -78,7 +73,7 @@ void clear_start_screen(ProgramState& state) {
 // Asks until Y or N (either case); nothing is echoed. True for a colour monitor.
 bool ask_colour_monitor(ProgramState& state) {
   for (;;) {
-    write_at(state, 20, 12, "Are you using a COLOR Monitor..(Y/N)?");
+    write_at(state.console, 20, 12, "Are you using a COLOR Monitor..(Y/N)?");
     const int key = upper_key(read_key(state.console));
     if (key == 'Y') return true;
     if (key == 'N') return false;
@@ -88,12 +83,12 @@ bool ask_colour_monitor(ProgramState& state) {
 // Shows the two intensities side by side so the user can tune the monitor.
 void run_monitor_test(ProgramState& state) {
   Console& con = state.console;
-  write_at(state, 18, 18, "Adjust your monitor for BRIGHT and ");
+  write_at(state.console, 18, 18, "Adjust your monitor for BRIGHT and ");
   low_intensity(con);
   write_text(con, "LIGHT");
   high_intensity(con);
   write_text(con, "!");
-  write_at(state, 33, 20, "PRESS Key..");
+  write_at(state.console, 33, 20, "PRESS Key..");
   read_key(con);
 }
 
@@ -122,7 +117,7 @@ void show_empty_frame(ProgramState& state) {
 
 void write_help_tab(ProgramState& state) {
   set_presentation(state, Presentation::Field);
-  write_at(state, 36, DIVIDER_ROW, HELP_TAB);
+  write_at(state.console, 36, DIVIDER_ROW, HELP_TAB);
 }
 
 // Row 23 with the help tab in its middle.
@@ -170,7 +165,7 @@ void draw_file_frame(ProgramState& state) {
 // Loads the named file under a blinking notice in the edit window.
 void read_edit_file(ProgramState& state) {
   set_colors(state, BLINKING_RED, CYAN);
-  write_at(state, 32, 12, "Reading File...");
+  write_at(state.console, 32, 12, "Reading File...");
   show_now(state.console);
   load_lines(state);
   set_colors(state, WHITE, CYAN);
@@ -253,7 +248,7 @@ void report_save_failure(ProgramState& state, int code) {
                                    code < 0 || code > 999 ? 999 : code);
   error_buzz(state);
   clear_status_row(state);
-  if (flash_prompt(state, message, length) == 0) read_key(state.console);
+  flash_until_dismissed(state, std::string_view(message, static_cast<size_t>(length)));
   clear_status_row(state);
 }
 
@@ -274,7 +269,7 @@ void leave_file(ProgramState& state) {
   set_presentation(state, Presentation::Field);
   go_to(state.console, 65, 1);
   write_repeat(state.console, ' ', 12);
-  write_at(state, 65, 1, state.naming.file_name);
+  write_at(state.console, 65, 1, state.naming.file_name);
 }
 
 // Edits, saves and continues until the user leaves this file.

@@ -97,6 +97,12 @@ int flash_prompt(ProgramState& state, std::string_view message, int length) {
   return read_key(con);
 }
 
+int flash_until_dismissed(ProgramState& state, std::string_view message) {
+  const int key = flash_prompt(state, message, static_cast<int>(message.size()));
+  if (key == 0) read_key(state.console);
+  return key;
+}
+
 void clear_status_row(ProgramState& state) {
   go_to(state.console, 4, STATUS_ROW);
   write_repeat(state.console, ' ', 45);

@@ -47,6 +47,10 @@ void error_buzz(ProgramState& state);
 // Types message out from column 5 of the status row and blinks it until a key
 // is pressed; returns that key. Writes nothing when a key is already waiting.
 int flash_prompt(ProgramState& state, std::string_view message, int length);
+// Flashes the whole message until a key, which only dismisses it: both codes
+// of an extended key are read, so its scan code is never typed as a letter.
+// Returns the key (0 for an extended key).
+int flash_until_dismissed(ProgramState& state, std::string_view message);
 // go_to(4, 24) and 45 blanks.
 void clear_status_row(ProgramState& state);
 // Flashes the prompt until the upper-case key is one of accepted, then

@@ -23,9 +23,7 @@ static_assert(NO_FROM_LINE.size() == 37 && NO_DELETED_LINE.size() == 31);
 void show_message(ProgramState& state, std::string_view text) {
   set_full_screen(state);
   set_emphasis(state, true);
-  state.last_key = flash_prompt(state, text, static_cast<int>(text.size()));
-  // A function or cursor key only dismisses: its scan code must not be typed.
-  if (state.last_key == 0) read_key(state.console);
+  state.last_key = flash_until_dismissed(state, text);
   clear_status_row(state);
   if (state.scheme.monochrome) set_emphasis(state, false);
   set_edit_window(state);

@@ -49,8 +49,7 @@ bool print_body(const ProgramState& state, PrinterSink& printer) {
 // Buzz, then the message until a key; the key only dismisses it.
 void report_not_ready(ProgramState& state) {
   error_buzz(state);
-  // A function or cursor key only dismisses: its scan code must not be typed.
-  if (flash_prompt(state, NOT_READY, static_cast<int>(NOT_READY.size())) == 0) read_key(state.console);
+  flash_until_dismissed(state, NOT_READY);
   clear_status_row(state);
 }
 

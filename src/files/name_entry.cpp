@@ -41,11 +41,6 @@ static_assert(!name_character('*') && !name_character('/') && !name_character('\
 
 enum class Reading { Complete, Escaped };
 
-void write_at(ProgramState& state, int col, int row, std::string_view text) {
-  go_to(state.console, col, row);
-  write_text(state.console, text);
-}
-
 // The next key whose upper-case form is accepted, as typed; others are dropped.
 int next_accepted_key(ProgramState& state) {
   for (;;) {
@@ -91,7 +86,7 @@ Reading read_name(ProgramState& state) {
 void start_attempt(ProgramState& state) {
   set_colors(state, WHITE, CYAN);
   state.naming.file_name.assign(FILE_NAME_WIDTH, ' ');
-  write_at(state, 5, NAME_ROW, "Enter NAME of desired File...");
+  write_at(state.console, 5, NAME_ROW, "Enter NAME of desired File...");
   set_colors(state, RED, CYAN);
 }
 
@@ -114,9 +109,9 @@ void place_extension(ProgramState& state) {
 void show_chosen_name(ProgramState& state) {
   set_colors(state, WHITE, CYAN);
   if (state.scheme.monochrome) low_intensity(state.console);
-  write_at(state, 50, 7, "Edit Filename= ");
+  write_at(state.console, 50, 7, "Edit Filename= ");
   set_presentation(state, Presentation::Field);
-  write_at(state, 65, 7, state.naming.file_name);
+  write_at(state.console, 65, 7, state.naming.file_name);
   set_colors(state, WHITE, CYAN);
 }
 
@@ -124,14 +119,14 @@ void show_chosen_name(ProgramState& state) {
 // looked at once per blink, right after the Y reappears.
 int ask_create(ProgramState& state, int col, int row) {
   Console& con = state.console;
-  write_at(state, col, row, "File NOT Found...");
+  write_at(state.console, col, row, "File NOT Found...");
   delay(con, 2 * state.scheme.base_delay);
-  write_at(state, col, row, "Create File?.(Y/N)");
+  write_at(state.console, col, row, "Create File?.(Y/N)");
   for (;;) {
     delay(con, BLINK_MS);
-    write_at(state, col + CREATE_Y_OFFSET, row, " ");
+    write_at(state.console, col + CREATE_Y_OFFSET, row, " ");
     delay(con, BLINK_MS);
-    write_at(state, col + CREATE_Y_OFFSET, row, "Y");
+    write_at(state.console, col + CREATE_Y_OFFSET, row, "Y");
     if (!key_pressed(con)) continue;
     const int answer = upper_key(read_key(con));
     if (answer == ENTER || answer == 'N' || answer == 'Y') return answer;
@@ -152,7 +147,7 @@ void report_unreadable(ProgramState& state, int code) {
   const int length = std::snprintf(message, sizeof message, "SORRY!...Can NOT READ..Error %03d..Press Key.",
                                    code < 0 || code > 999 ? 999 : code);
   error_buzz(state);
-  if (flash_prompt(state, message, length) == 0) read_key(state.console);
+  flash_until_dismissed(state, std::string_view(message, static_cast<size_t>(length)));
   clear_status_row(state);
   set_colors(state, WHITE, CYAN);
 }

@@ -71,10 +71,8 @@ void check_syntax(ProgramState& state, FileKind kind) {
 void warn_syntax_error(ProgramState& state) {
   set_emphasis(state, true);
   for (int blink = 0; blink < WARNING_BLINKS; ++blink) blink_warning(state);
-  const int key = flash_prompt(state, ERROR_PROMPT, static_cast<int>(ERROR_PROMPT.size()));
-  // The second code of an extended key would otherwise reach the editor as
-  // a typed character; the key as a whole means "show the error".
-  if (key == 0) read_key(state.console);
+  // An extended key as a whole means "show the error".
+  const int key = flash_until_dismissed(state, ERROR_PROMPT);
   clear_status_row(state);
   state.check.leave_with_error = key == plain_key::ESC;
 }
