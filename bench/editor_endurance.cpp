@@ -176,9 +176,9 @@ void hand_over(ProgramState& state) {
 // The editor as an edit cycle leaves it after loading: first lines shown,
 // cursor cell in column 1, edit window in force.
 void open_editor(ProgramState& state) {
-  set_full_screen(state);
+  set_full_screen(state.console);
   state.scheme.base_delay = 500;
-  set_edit_window(state);
+  set_edit_window(state.console);
   state.view.current_line = state.lines.head;
   state.view.cursor_row = 1;
   state.view.cursor_col = 1;

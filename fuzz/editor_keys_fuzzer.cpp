@@ -126,15 +126,15 @@ struct Session {
 
 // The editor entered as the main flow does it, cursor in column 1.
 void enter_editor(ProgramState& state) {
-  set_emphasis(state, true);
-  set_edit_window(state);
+  set_emphasis(state.console, state.scheme, true);
+  set_edit_window(state.console);
   state.view.cursor_col = 1;
   highlight_cell(state);
   if (state.scheme.monochrome) low_intensity(state.console);
 }
 
 void open_file(ProgramState& state) {
-  set_edit_window(state);
+  set_edit_window(state.console);
   load_lines(state);
   state.view.current_line = state.lines.head;
   state.view.cursor_row = 1;
@@ -173,11 +173,11 @@ void leave_editor(Session& session) {
     align_view(state, bad == state.lines.tail ? ViewDirection::Up : ViewDirection::Down);
     redraw(state);
   }
-  set_emphasis(state, false);
+  set_emphasis(state.console, state.scheme, false);
   go_to(state.console, state.view.cursor_col, state.view.cursor_row);
   write_char(state.console, state.view.current_line->text[state.view.cursor_col - 1]);
-  set_emphasis(state, true);
-  set_full_screen(state);
+  set_emphasis(state.console, state.scheme, true);
+  set_full_screen(state.console);
   if (bad != nullptr) {
     warn_syntax_error(state);
     if (!state.check.leave_with_error) return enter_editor(state);

@@ -193,7 +193,7 @@ struct Session {
       nodes.push_back(node);
     }
     state.view.current_line = state.lines.tail;
-    set_edit_window(state);
+    set_edit_window(state.console);
   }
 };
 
@@ -217,8 +217,8 @@ void check_whole_list(FileKind kind, const std::vector<Line>& lines, size_t firs
   FUZZ_REQUIRE(where_x(con) == 1 && where_y(con) == 1, "check_syntax leaves the cursor at the window's top-left");
   if (expected == nullptr) return;
 
-  set_full_screen(state);
-  set_emphasis(state, true);
+  set_full_screen(state.console);
+  set_emphasis(state.console, state.scheme, true);
   if (answer == 0) {
     session.host.press_extended(scan::F1);
   } else {

@@ -56,7 +56,7 @@ static_assert(KIND_PROMPT.text.size() == 42 && LEVEL_PROMPT.text.size() == 43 &&
 constexpr int KIND_PROMPT_CLEAR = 46;
 
 int ask(ProgramState& state, const Prompt& prompt, int closing_clear = 45) {
-  return upper_key(ask_choice(state, prompt.text, prompt.length, prompt.accepted, closing_clear));
+  return upper_key(ask_choice(state.console, state.scheme, prompt.text, prompt.length, prompt.accepted, closing_clear));
 }
 
 bool ask_yes(ProgramState& state, const Prompt& prompt) { return ask(state, prompt) == 'Y'; }
@@ -116,20 +116,20 @@ void show_empty_frame(ProgramState& state) {
 }
 
 void write_help_tab(ProgramState& state) {
-  set_presentation(state, Presentation::Field);
+  set_presentation(state.console, state.scheme, Presentation::Field);
   write_at(state.console, 36, DIVIDER_ROW, HELP_TAB);
 }
 
 // Row 23 with the help tab in its middle.
 void draw_status_divider(ProgramState& state) {
   Console& con = state.console;
-  set_presentation(state, Presentation::Frame);
+  set_presentation(state.console, state.scheme, Presentation::Frame);
   go_to(con, 1, DIVIDER_ROW);
   write_char(con, SINGLE_V_DOUBLE_RIGHT);
   write_repeat(con, DOUBLE_H, 33);
   write_char(con, DOUBLE_V_LEFT);
   write_help_tab(state);
-  set_presentation(state, Presentation::Frame);
+  set_presentation(state.console, state.scheme, Presentation::Frame);
   go_to(con, 45, DIVIDER_ROW);
   write_char(con, DOUBLE_V_RIGHT);
   write_repeat(con, DOUBLE_H, 33);
@@ -138,15 +138,15 @@ void draw_status_divider(ProgramState& state) {
 
 // The help tab is gone from the save question until editing resumes.
 void hide_help_tab(ProgramState& state) {
-  set_presentation(state, Presentation::Frame);
+  set_presentation(state.console, state.scheme, Presentation::Frame);
   go_to(state.console, 35, DIVIDER_ROW);
   write_repeat(state.console, DOUBLE_H, 11);
-  set_emphasis(state, true);
+  set_emphasis(state.console, state.scheme, true);
 }
 
 void restore_help_tab(ProgramState& state) {
   Console& con = state.console;
-  set_presentation(state, Presentation::Frame);
+  set_presentation(state.console, state.scheme, Presentation::Frame);
   go_to(con, 35, DIVIDER_ROW);
   write_char(con, DOUBLE_V_LEFT);
   write_repeat(con, ' ', 9);
@@ -156,19 +156,19 @@ void restore_help_tab(ProgramState& state) {
 
 void draw_file_frame(ProgramState& state) {
   draw_editor_frame(state);
-  set_full_screen(state);
+  set_full_screen(state.console);
   draw_status_divider(state);
-  set_emphasis(state, true);
-  set_edit_window(state);
+  set_emphasis(state.console, state.scheme, true);
+  set_edit_window(state.console);
 }
 
 // Loads the named file under a blinking notice in the edit window.
 void read_edit_file(ProgramState& state) {
-  set_colors(state, BLINKING_RED, CYAN);
+  set_colors(state.console, state.scheme, BLINKING_RED, CYAN);
   write_at(state.console, 32, 12, "Reading File...");
   show_now(state.console);
   load_lines(state);
-  set_colors(state, WHITE, CYAN);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
   go_to(state.console, 32, 12);
   write_repeat(state.console, ' ', 15);
 }
@@ -190,7 +190,7 @@ void show_first_lines(ProgramState& state) {
 
 // The edit window in force, the cursor cell in column 1 of the current line.
 void enter_editor(ProgramState& state) {
-  set_edit_window(state);
+  set_edit_window(state.console);
   state.view.cursor_col = 1;
   highlight_cell(state);
   if (state.scheme.monochrome) low_intensity(state.console);
@@ -219,11 +219,11 @@ void bring_bad_line_into_view(ProgramState& state) {
 // Leaves the cursor cell plain; the full screen is in force afterwards.
 void draw_cursor_cell_plain(ProgramState& state) {
   const EditView& view = state.view;
-  set_emphasis(state, false);
+  set_emphasis(state.console, state.scheme, false);
   go_to(state.console, view.cursor_col, view.cursor_row);
   write_char(state.console, view.current_line->text[view.cursor_col - 1]);
-  set_emphasis(state, true);
-  set_full_screen(state);
+  set_emphasis(state.console, state.scheme, true);
+  set_full_screen(state.console);
 }
 
 // Edits until the text is valid or the user leaves it with an error.
@@ -246,10 +246,10 @@ void report_save_failure(ProgramState& state, int code) {
   char message[64];
   const int length = std::snprintf(message, sizeof message, "SORRY!...SAVE FAILED..Error %03d..Press Key.",
                                    code < 0 || code > 999 ? 999 : code);
-  error_buzz(state);
-  clear_status_row(state);
-  flash_until_dismissed(state, std::string_view(message, static_cast<size_t>(length)));
-  clear_status_row(state);
+  error_buzz(state.console);
+  clear_status_row(state.console);
+  flash_until_dismissed(state.console, state.scheme, std::string_view(message, static_cast<size_t>(length)));
+  clear_status_row(state.console);
 }
 
 void save_file(ProgramState& state) {
@@ -259,14 +259,14 @@ void save_file(ProgramState& state) {
 
 // Blanks the edit window and shows "Undefined" in the title field.
 void leave_file(ProgramState& state) {
-  set_edit_window(state);
+  set_edit_window(state.console);
   for (int row = 1; row <= VIEW_ROWS; ++row) {
     go_to(state.console, 1, row);
     write_repeat(state.console, ' ', LINE_WIDTH);
   }
-  set_full_screen(state);
+  set_full_screen(state.console);
   state.naming.file_name = UNDEFINED_NAME;
-  set_presentation(state, Presentation::Field);
+  set_presentation(state.console, state.scheme, Presentation::Field);
   go_to(state.console, 65, 1);
   write_repeat(state.console, ' ', 12);
   write_at(state.console, 65, 1, state.naming.file_name);
@@ -275,13 +275,13 @@ void leave_file(ProgramState& state) {
 // Edits, saves and continues until the user leaves this file.
 void edit_file(ProgramState& state) {
   for (;;) {
-    set_emphasis(state, true);
+    set_emphasis(state.console, state.scheme, true);
     edit_until_left(state);
     hide_help_tab(state);
     if (ask_yes(state, SAVE_PROMPT)) save_file(state);
     if (!ask_yes(state, CONTINUE_PROMPT)) return leave_file(state);
     restore_help_tab(state);
-    set_edit_window(state);
+    set_edit_window(state.console);
   }
 }
 
@@ -307,8 +307,8 @@ void name_file_in_directory(ProgramState& state) {
 // that shows the name; false when the user declined.
 bool offer_to_create_on_frame(ProgramState& state) {
   draw_editor_frame(state);
-  set_full_screen(state);
-  set_emphasis(state, true);
+  set_full_screen(state.console);
+  set_emphasis(state.console, state.scheme, true);
   return offer_to_create(state, 4, STATUS_ROW);
 }
 
@@ -320,8 +320,8 @@ bool finish_cycle(ProgramState& state) {
   } else {
     work_on_named_file(state);
   }
-  set_full_screen(state);
-  set_emphasis(state, true);
+  set_full_screen(state.console);
+  set_emphasis(state.console, state.scheme, true);
   return ask_yes(state, NEW_FILE_PROMPT);
 }
 
@@ -332,7 +332,7 @@ void run_program(ProgramState& state, const StartRequest& start) {
   const bool colour = start.colour_monitor ? *start.colour_monitor : ask_colour_monitor(state);
   state.scheme.monochrome = !colour;
   if (state.scheme.monochrome) run_monitor_test(state);
-  set_full_screen(state);
+  set_full_screen(state.console);
   state.scheme.base_delay = 500;
   show_title_screen(state);
   read_key(state.console);
@@ -347,7 +347,7 @@ void run_program(ProgramState& state, const StartRequest& start) {
 }
 
 bool run_edit_cycle(ProgramState& state) {
-  set_full_screen(state);
+  set_full_screen(state.console);
   choose_file_kind(state);
   name_file_in_directory(state);
   return finish_cycle(state);
@@ -358,7 +358,7 @@ bool run_given_file_cycle(ProgramState& state, std::string_view file_name) {
   const std::optional<KindChoice> kind =
       point == std::string_view::npos ? std::nullopt : kind_of_extension(file_name.substr(point));
   if (!kind) return run_edit_cycle(state);
-  set_full_screen(state);
+  set_full_screen(state.console);
   state.kind = *kind;
   // A name that cannot be read has been reported; it goes on as after N.
   const bool usable = take_given_name(state, file_name);

@@ -80,10 +80,10 @@ void draw_logo_cells(ProgramState& state, int first_cell, int cells) {
 }
 
 void draw_logo(ProgramState& state) {
-  set_colors(state, BLUE, CYAN);
+  set_colors(state.console, state.scheme, BLUE, CYAN);
   draw_logo_cells(state, 0, 2);
   repeat_at(state, 37, 7, UPPER_HALF_BLOCK, 2);
-  set_colors(state, DARK_GREY, CYAN);
+  set_colors(state.console, state.scheme, DARK_GREY, CYAN);
   draw_logo_cells(state, 2, 1);
   repeat_at(state, 39, 7, UPPER_HALF_BLOCK, 1);
 }
@@ -221,21 +221,21 @@ constexpr int NUM_LOCK_POLL_MS = 10;
 void wait_for_num_lock_off(ProgramState& state) {
   if (!num_lock_on(state.console)) return;
   if (state.scheme.monochrome) low_intensity(state.console);
-  set_colors(state, YELLOW, CYAN);
+  set_colors(state.console, state.scheme, YELLOW, CYAN);
   write_at(state.console, 4, STATUS_ROW, "Please press your Number Lock key...");
   while (num_lock_on(state.console)) delay(state.console, NUM_LOCK_POLL_MS);
   go_to(state.console, 4, STATUS_ROW);
   write_text(state.console, "Thank you...");
   write_repeat(state.console, ' ', 25);
-  set_emphasis(state, true);
+  set_emphasis(state.console, state.scheme, true);
   delay(state.console, state.scheme.base_delay);
 }
 
 void wait_for_space(ProgramState& state) {
   int key = 0;
   do {
-    clear_status_row(state);
-    key = flash_prompt(state, "Press <SPACE> to continue... ", 29);
+    clear_status_row(state.console);
+    key = flash_prompt(state.console, state.scheme, "Press <SPACE> to continue... ", 29);
   } while (key != ' ');
 }
 
@@ -246,28 +246,28 @@ constexpr int FIELD_COL = 65;
 }  // namespace
 
 void show_title_screen(ProgramState& state) {
-  set_colors(state, RED, CYAN);
+  set_colors(state.console, state.scheme, RED, CYAN);
   clear_window(state.console);
   draw_title_border(state);
   draw_logo(state);
-  set_colors(state, RED, CYAN);
+  set_colors(state.console, state.scheme, RED, CYAN);
   draw_edit_word(state);
   draw_byline(state);
   write_at(state.console, 39, 25, TITLE_NOTICE);
-  reveal_centered(state, "If you Changed Disks to run Ru-Duro,", 15);
-  set_colors(state, YELLOW, CYAN);
-  reveal_centered(state, "INSERT Main Program Diskette in Disk Drive.", 17);
-  set_colors(state, BLUE, CYAN);
-  reveal_centered(state, "Strike a key when ready . . . ", 21);
-  set_colors(state, WHITE, CYAN);
+  reveal_centered(state.console, "If you Changed Disks to run Ru-Duro,", 15);
+  set_colors(state.console, state.scheme, YELLOW, CYAN);
+  reveal_centered(state.console, "INSERT Main Program Diskette in Disk Drive.", 17);
+  set_colors(state.console, state.scheme, BLUE, CYAN);
+  reveal_centered(state.console, "Strike a key when ready . . . ", 21);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
 }
 
 void show_procedures_screen(ProgramState& state) {
-  set_colors(state, RED, CYAN);
+  set_colors(state.console, state.scheme, RED, CYAN);
   clear_window(state.console);
   draw_single_frame(state);
   draw_procedures_title_box(state);
-  set_colors(state, WHITE, CYAN);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
   write_all(state, PROCEDURES_TEXT);
   write_all(state, FLOW_DIAGRAM);
   write_at(state.console, 51, STATUS_ROW, SHORT_NOTICE);
@@ -280,13 +280,13 @@ void draw_editor_frame(ProgramState& state) {
   write_at(state.console, 5, 1, "Do-Vuzuve Ver 1.4.0");
   if (state.scheme.monochrome) low_intensity(state.console);
   write_at(state.console, 50, 1, "Edit Filename= ");
-  set_presentation(state, Presentation::Field);
+  set_presentation(state.console, state.scheme, Presentation::Field);
   write_at(state.console, FIELD_COL, 1, state.naming.file_name.substr(0, 12));
-  set_presentation(state, Presentation::Frame);
+  set_presentation(state.console, state.scheme, Presentation::Frame);
   draw_single_frame(state);
-  set_presentation(state, Presentation::Emphasised);
+  set_presentation(state.console, state.scheme, Presentation::Emphasised);
   write_at(state.console, 51, STATUS_ROW, SHORT_NOTICE);
-  set_edit_window(state);
+  set_edit_window(state.console);
 }
 
 void show_exit_screen(ProgramState& state) {
@@ -294,10 +294,10 @@ void show_exit_screen(ProgramState& state) {
   write_text(state.console, "Exiting Program...");
   write_repeat(state.console, ' ', 27);
   delay(state.console, 2 * state.scheme.base_delay);
-  set_colors(state, CYAN, BLACK);
+  set_colors(state.console, state.scheme, CYAN, BLACK);
   clear_window(state.console);
-  reveal_centered(state, "Ru-Duro Language Sensitive Editor; Ver. 1.4.0", 10);
-  reveal_centered(state, CLOSING_LINE_1, 12);
-  reveal_centered(state, CLOSING_LINE_2, 14);
+  reveal_centered(state.console, "Ru-Duro Language Sensitive Editor; Ver. 1.4.0", 10);
+  reveal_centered(state.console, CLOSING_LINE_1, 12);
+  reveal_centered(state.console, CLOSING_LINE_2, 14);
   delay(state.console, 3 * state.scheme.base_delay);
 }

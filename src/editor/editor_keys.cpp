@@ -185,7 +185,7 @@ void append_line(ProgramState& state) {
 // A character key: stored as typed when the kind's filter lets it through,
 // never into column 76; the cursor moves on by one.
 void type_character(ProgramState& state, int key) {
-  if (!typing_allowed(state.kind.file_kind, key)) return error_buzz(state);
+  if (!typing_allowed(state.kind.file_kind, key)) return error_buzz(state.console);
   if (state.view.cursor_col == LINE_WIDTH) return;
   cell_under_cursor(state) = static_cast<unsigned char>(key);
   unhighlight_cell(state);
@@ -228,7 +228,7 @@ void handle_extended_key(ProgramState& state) {
   for (const ExtendedKey& key : EXTENDED_KEYS) {
     if (key.scan_code == scan_code) return key.operation(state);
   }
-  error_buzz(state);
+  error_buzz(state.console);
 }
 
 void handle_plain_key(ProgramState& state, int key) {

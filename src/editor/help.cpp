@@ -70,7 +70,7 @@ void draw_rule(ProgramState& state, const RuleEnds& rule) {
 }
 
 void draw_frame(ProgramState& state) {
-  set_emphasis(state, false);
+  set_emphasis(state.console, state.scheme, false);
   for (const RuleEnds& rule : FRAME_RULES) draw_rule(state, rule);
   for (int row = 2; row < FRAME_BOTTOM; ++row) {
     go_to(state.console, FRAME_LEFT, row);
@@ -82,7 +82,7 @@ void draw_frame(ProgramState& state) {
 }
 
 void draw_title(ProgramState& state) {
-  set_presentation(state, Presentation::Field);
+  set_presentation(state.console, state.scheme, Presentation::Field);
   go_to(state.console, TITLE_COL, TITLE_ROW);
   write_text(state.console, TITLE);
 }
@@ -90,7 +90,7 @@ void draw_title(ProgramState& state) {
 template <size_t N>
 void draw_texts(ProgramState& state, const HelpText (&texts)[N]) {
   for (const HelpText& t : texts) {
-    set_presentation(state, t.role == HelpRole::Title ? Presentation::Field : Presentation::Body);
+    set_presentation(state.console, state.scheme, t.role == HelpRole::Title ? Presentation::Field : Presentation::Body);
     go_to(state.console, t.col, t.row);
     write_text(state.console, t.text);
   }
@@ -98,11 +98,11 @@ void draw_texts(ProgramState& state, const HelpText (&texts)[N]) {
 
 // Writes label on the tab of row 23; the edit window is in force again after.
 void draw_tab_label(ProgramState& state, std::string_view label) {
-  set_full_screen(state);
+  set_full_screen(state.console);
   go_to(state.console, TAB_COL, TAB_ROW);
-  set_presentation(state, Presentation::Field);
+  set_presentation(state.console, state.scheme, Presentation::Field);
   write_text(state.console, label);
-  set_edit_window(state);
+  set_edit_window(state.console);
 }
 
 // Levels 2 and 3 start on a clean area; the frame, title and rule stay.
@@ -112,7 +112,7 @@ void clear_help_area(ProgramState& state) {
     go_to(state.console, 1, row);
     write_repeat(state.console, ' ', AREA_BLANKS);
   }
-  set_edit_window(state);
+  set_edit_window(state.console);
 }
 
 // Reads one key, both codes of an extended one; true when it was F1.
@@ -122,14 +122,14 @@ bool read_f1(ProgramState& state) {
 }
 
 void close_help(ProgramState& state) {
-  set_presentation(state, Presentation::Body);
+  set_presentation(state.console, state.scheme, Presentation::Body);
   blank_window_rows(state);
-  set_full_screen(state);
+  set_full_screen(state.console);
   go_to(state.console, TAB_COL, TAB_ROW);
-  set_presentation(state, Presentation::Field);
+  set_presentation(state.console, state.scheme, Presentation::Field);
   write_text(state.console, HELP_LABEL);
-  set_presentation(state, Presentation::Body);
-  set_edit_window(state);
+  set_presentation(state.console, state.scheme, Presentation::Body);
+  set_edit_window(state.console);
   redraw(state);
 }
 
@@ -158,7 +158,7 @@ void show_help(ProgramState& state) {
   blank_window_rows(state);
   draw_frame(state);
   draw_title(state);
-  set_colors(state, WHITE, CYAN);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
   help_editor_keys(state);
   if (read_f1(state)) {
     help_file_syntax(state);

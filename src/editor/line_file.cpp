@@ -241,7 +241,7 @@ int save_without_backup(ProgramState& state, const std::string& file) {
 }
 
 void show_saving_message(ProgramState& state) {
-  set_full_screen(state);
+  set_full_screen(state.console);
   go_to(state.console, 4, STATUS_ROW);
   write_text(state.console, SAVING_MESSAGE);
   show_now(state.console);

@@ -21,12 +21,12 @@ static_assert(NO_FROM_LINE.size() == 37 && NO_DELETED_LINE.size() == 31);
 // Tells the user why the key did nothing, on the status row, until a key is
 // pressed; the text, the view and the cursor cell stay as they were.
 void show_message(ProgramState& state, std::string_view text) {
-  set_full_screen(state);
-  set_emphasis(state, true);
-  state.last_key = flash_until_dismissed(state, text);
-  clear_status_row(state);
-  if (state.scheme.monochrome) set_emphasis(state, false);
-  set_edit_window(state);
+  set_full_screen(state.console);
+  set_emphasis(state.console, state.scheme, true);
+  state.last_key = flash_until_dismissed(state.console, state.scheme, text);
+  clear_status_row(state.console);
+  if (state.scheme.monochrome) set_emphasis(state.console, state.scheme, false);
+  set_edit_window(state.console);
   go_to(state.console, state.view.cursor_col, state.view.cursor_row);
 }
 

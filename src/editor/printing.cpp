@@ -48,19 +48,19 @@ bool print_body(const ProgramState& state, PrinterSink& printer) {
 
 // Buzz, then the message until a key; the key only dismisses it.
 void report_not_ready(ProgramState& state) {
-  error_buzz(state);
-  flash_until_dismissed(state, NOT_READY);
-  clear_status_row(state);
+  error_buzz(state.console);
+  flash_until_dismissed(state.console, state.scheme, NOT_READY);
+  clear_status_row(state.console);
 }
 
 }  // namespace
 
 void print_edit_file(ProgramState& state) {
-  set_full_screen(state);
-  set_emphasis(state, true);
-  const int answer = ask_choice(state, READY_QUESTION, static_cast<int>(READY_QUESTION.size()), "NY");
+  set_full_screen(state.console);
+  set_emphasis(state.console, state.scheme, true);
+  const int answer = ask_choice(state.console, state.scheme, READY_QUESTION, static_cast<int>(READY_QUESTION.size()), "NY");
   if (upper_key(answer) == 'Y') print_listing(state);
-  set_edit_window(state);
+  set_edit_window(state.console);
   go_to(state.console, state.view.cursor_col, state.view.cursor_row);
 }
 
@@ -80,7 +80,7 @@ void print_listing(ProgramState& state) {
   const bool printed = print_body(state, *printer);
   // The spooler takes the job only now, so its answer counts like a write.
   const bool handed_over = printer->end_listing() == 0;
-  clear_status_row(state);
+  clear_status_row(state.console);
   // A printer that fails in the middle is reported like one that was never
   // ready; the program and the text go on untouched.
   if (!printed || !handed_over) report_not_ready(state);

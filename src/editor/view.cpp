@@ -86,16 +86,16 @@ void align_view(ProgramState& state, ViewDirection direction) {
 }
 
 void redraw(ProgramState& state) {
-  set_edit_window(state);
-  set_emphasis(state, false);
+  set_edit_window(state.console);
+  set_emphasis(state.console, state.scheme, false);
   const int last_row = draw_lines(state);
   clear_rows_below(state, last_row);
   highlight_cell(state);
-  if (state.scheme.monochrome) set_emphasis(state, false);
+  if (state.scheme.monochrome) set_emphasis(state.console, state.scheme, false);
 }
 
 void unhighlight_cell(ProgramState& state) {
-  set_emphasis(state, false);
+  set_emphasis(state.console, state.scheme, false);
   go_to(state.console, state.view.cursor_col, state.view.cursor_row);
   write_char(state.console, cursor_character(state.view));
 }
@@ -103,14 +103,14 @@ void unhighlight_cell(ProgramState& state) {
 void highlight_cell(ProgramState& state) {
   const EditView& view = state.view;
   go_to(state.console, view.cursor_col, view.cursor_row);
-  set_emphasis(state, true);
+  set_emphasis(state.console, state.scheme, true);
   write_char(state.console, cursor_character(view));
   go_to(state.console, view.cursor_col, view.cursor_row);
 }
 
 void draw_current_line(ProgramState& state) {
   go_to(state.console, 1, state.view.cursor_row);
-  set_emphasis(state, false);
+  set_emphasis(state.console, state.scheme, false);
   write_line(state.console, state.view.current_line);
   highlight_cell(state);
 }

@@ -54,11 +54,11 @@ void draw_title_box(ProgramState& state) {
 }
 
 void draw_labels(ProgramState& state) {
-  set_emphasis(state, true);
+  set_emphasis(state.console, state.scheme, true);
   write_at(state.console, 30, 4, "EDIT File Selection");
   if (state.scheme.monochrome) low_intensity(state.console);
   write_at(state.console, 5, 7, "File Directory of");
-  set_presentation(state, Presentation::Field);
+  set_presentation(state.console, state.scheme, Presentation::Field);
   write_at(state.console, 23, 7, ":\\*" + state.kind.extension);
 }
 
@@ -75,12 +75,12 @@ void draw_name_box(ProgramState& state) {
 }
 
 void draw_directory_screen(ProgramState& state) {
-  set_colors(state, BLACK, CYAN);
+  set_colors(state.console, state.scheme, BLACK, CYAN);
   clear_window(state.console);
   if (state.scheme.monochrome) low_intensity(state.console);
   draw_title_box(state);
   draw_labels(state);
-  set_presentation(state, Presentation::Frame);
+  set_presentation(state.console, state.scheme, Presentation::Frame);
   draw_list_frame(state);
   draw_name_box(state);
   if (state.scheme.monochrome) high_intensity(state.console);
@@ -112,9 +112,9 @@ void change_page(ProgramState& state) {
     clear_to_line_end(con);
     go_to(con, 14, STATUS_ROW);
     write_char(con, ' ');
-    key = flash_prompt(state, "Press <SPACE> for more Files...", 31);
+    key = flash_prompt(state.console, state.scheme, "Press <SPACE> for more Files...", 31);
   } while (key != ' ');
-  clear_status_row(state);
+  clear_status_row(state.console);
 }
 
 // Moves to the next cell; a full page asks for the next one first.
@@ -131,7 +131,7 @@ void list_matching_names(ProgramState& state) {
   if (directory == nullptr) return;
   std::string name;
   if (!directory->find_first("*" + state.kind.extension, SEARCH_ATTRIBUTES, name)) return;
-  set_colors(state, WHITE, CYAN);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
   ListCell cell;
   do {
     write_name(state, cell, name);

@@ -84,10 +84,10 @@ Reading read_name(ProgramState& state) {
 }
 
 void start_attempt(ProgramState& state) {
-  set_colors(state, WHITE, CYAN);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
   state.naming.file_name.assign(FILE_NAME_WIDTH, ' ');
   write_at(state.console, 5, NAME_ROW, "Enter NAME of desired File...");
-  set_colors(state, RED, CYAN);
+  set_colors(state.console, state.scheme, RED, CYAN);
 }
 
 // The extension goes right after the last name character.
@@ -107,12 +107,12 @@ void place_extension(ProgramState& state) {
 }
 
 void show_chosen_name(ProgramState& state) {
-  set_colors(state, WHITE, CYAN);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
   if (state.scheme.monochrome) low_intensity(state.console);
   write_at(state.console, 50, 7, "Edit Filename= ");
-  set_presentation(state, Presentation::Field);
+  set_presentation(state.console, state.scheme, Presentation::Field);
   write_at(state.console, 65, 7, state.naming.file_name);
-  set_colors(state, WHITE, CYAN);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
 }
 
 // Blinks the Y of the create question until ENTER, N or Y; the keyboard is
@@ -167,7 +167,7 @@ bool attempt(ProgramState& state) {
   FileNaming& naming = state.naming;
   start_attempt(state);
   const Reading reading = read_name(state);
-  set_colors(state, WHITE, CYAN);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
   if (reading == Reading::Escaped) {
     naming.name_escaped = true;
     return true;

@@ -23,9 +23,9 @@ constexpr int STATUS_CLEAR_WIDTH = 49;
 constexpr int WARNING_BLINKS = 3;
 
 void show_checking_message(ProgramState& state) {
-  set_full_screen(state);
+  set_full_screen(state.console);
   go_to(state.console, STATUS_MESSAGE_COL, STATUS_ROW);
-  set_emphasis(state, true);
+  set_emphasis(state.console, state.scheme, true);
   write_text(state.console, CHECKING_MESSAGE);
   show_now(state.console);
 }
@@ -40,7 +40,7 @@ void blink_warning(ProgramState& state) {
   go_to(state.console, STATUS_MESSAGE_COL, STATUS_ROW);
   write_text(state.console, WARNING_MESSAGE);
   delay(state.console, 3 * state.scheme.base_delay);
-  clear_status_row(state);
+  clear_status_row(state.console);
   delay(state.console, state.scheme.base_delay);
 }
 
@@ -63,16 +63,16 @@ void check_syntax(ProgramState& state, FileKind kind) {
     state.view.current_line = bad;
     state.check.syntax_ok = false;
   }
-  result_tone(state, state.check.syntax_ok);
+  result_tone(state.console, state.check.syntax_ok);
   remove_checking_message(state);
-  set_edit_window(state);
+  set_edit_window(state.console);
 }
 
 void warn_syntax_error(ProgramState& state) {
-  set_emphasis(state, true);
+  set_emphasis(state.console, state.scheme, true);
   for (int blink = 0; blink < WARNING_BLINKS; ++blink) blink_warning(state);
   // An extended key as a whole means "show the error".
-  const int key = flash_until_dismissed(state, ERROR_PROMPT);
-  clear_status_row(state);
+  const int key = flash_until_dismissed(state.console, state.scheme, ERROR_PROMPT);
+  clear_status_row(state.console);
   state.check.leave_with_error = key == plain_key::ESC;
 }

@@ -27,7 +27,7 @@ struct PresentationTest : ::testing::Test {
 
 TEST_F(PresentationTest, FlashPromptWithAKeyWaitingWritesNothingAndDoesNotWait) {
   host.type("y");
-  EXPECT_EQ(flash_prompt(state, "SAVE changes?..(Y/N)", 20), 'y');
+  EXPECT_EQ(flash_prompt(state.console, state.scheme, "SAVE changes?..(Y/N)", 20), 'y');
   EXPECT_EQ(host.clock(), 0);
   EXPECT_EQ(screen_text(state, STATUS_ROW), std::string(80, ' '));
 }
@@ -35,7 +35,7 @@ TEST_F(PresentationTest, FlashPromptWithAKeyWaitingWritesNothingAndDoesNotWait) 
 TEST_F(PresentationTest, FlashPromptDeliversTheSecondHalfOfAnExtendedKey) {
   host.press_extended(scan::RIGHT);
   EXPECT_EQ(read_key(con), 0);
-  EXPECT_EQ(flash_prompt(state, "Enter edit file TYPE (Macro/Import/Puzzle)", 42), 77);
+  EXPECT_EQ(flash_prompt(state.console, state.scheme, "Enter edit file TYPE (Macro/Import/Puzzle)", 42), 77);
   EXPECT_EQ(host.clock(), 0);
   EXPECT_EQ(screen_text(state, STATUS_ROW), std::string(80, ' '));
 }
@@ -56,7 +56,7 @@ TEST_P(FlashTiming, TypesHoldsBlanksAndTypesAgain) {
   const FlashCase& c = GetParam();
   state.scheme.base_delay = static_cast<int16_t>(c.base_delay);
   host.press('k', c.key_at);
-  EXPECT_EQ(flash_prompt(state, "ABC", 3), 'k');
+  EXPECT_EQ(flash_prompt(state.console, state.scheme, "ABC", 3), 'k');
   EXPECT_EQ(host.clock(), c.read_at);
   EXPECT_EQ(screen_text(state, STATUS_ROW, 4, 8), " " + c.shown + " ");
 }
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PresentationTest, FlashPromptWritesInWhiteOnCyanInTheColourScheme) {
   host.press('k', 1000);
-  flash_prompt(state, "Hello", 5);
+  flash_prompt(state.console, state.scheme, "Hello", 5);
   EXPECT_EQ(screen_text(state, STATUS_ROW, 5, 9), "Hello");
   for (int col = 5; col <= 9; ++col) EXPECT_EQ(screen_attr(state, col, STATUS_ROW), pc_attr(WHITE, CYAN));
 }
@@ -88,7 +88,7 @@ TEST_F(PresentationTest, FlashPromptKeepsTheAttributeInForceInMonochrome) {
   state.scheme.monochrome = true;
   high_intensity(con);
   host.press('k', 1000);
-  flash_prompt(state, "Hello", 5);
+  flash_prompt(state.console, state.scheme, "Hello", 5);
   EXPECT_EQ(screen_attr(state, 5, STATUS_ROW), 0x0F);
   EXPECT_EQ(con.attr, 0x0F);
 }
@@ -96,7 +96,7 @@ TEST_F(PresentationTest, FlashPromptKeepsTheAttributeInForceInMonochrome) {
 TEST_F(PresentationTest, FlashPromptShowsTheWholeMessageOfItsLength) {
   const std::string message = "CONTINUE editing this file?..(Y/N)";
   host.press('n', 3400);
-  flash_prompt(state, message, 34);
+  flash_prompt(state.console, state.scheme, message, 34);
   EXPECT_EQ(screen_text(state, STATUS_ROW, 5, 38), message);
   EXPECT_EQ(screen_char(state, 39, STATUS_ROW), ' ');
 }
@@ -106,7 +106,7 @@ TEST_F(PresentationTest, AskChoiceAsksAgainAfterOtherKeysAndClears45Cells) {
   host.type("x");
   host.press(27);
   host.press('n', 700);  // the third asking types the prompt out
-  EXPECT_EQ(ask_choice(state, "SAVE changes?..(Y/N)", 20, "YN"), 'n');
+  EXPECT_EQ(ask_choice(state.console, state.scheme, "SAVE changes?..(Y/N)", 20, "YN"), 'n');
   EXPECT_EQ(host.keys_left(), 0u);
   EXPECT_EQ(host.clock(), 700);
   EXPECT_EQ(screen_text(state, STATUS_ROW, 1, 3), "###");
@@ -118,7 +118,7 @@ TEST_F(PresentationTest, AskChoiceAsksAgainAfterOtherKeysAndClears45Cells) {
 TEST_F(PresentationTest, AskChoiceClosingClearOf46) {
   fill_row(STATUS_ROW, '#');
   host.type("p");
-  EXPECT_EQ(ask_choice(state, "Enter edit file TYPE (Macro/Import/Puzzle)", 42, "MIP", 46), 'p');
+  EXPECT_EQ(ask_choice(state.console, state.scheme, "Enter edit file TYPE (Macro/Import/Puzzle)", 42, "MIP", 46), 'p');
   EXPECT_EQ(screen_text(state, STATUS_ROW, 4, 49), std::string(46, ' '));
   EXPECT_EQ(screen_char(state, 50, STATUS_ROW), '#');
 }
@@ -134,7 +134,7 @@ class AskChoice : public PresentationTest, public ::testing::WithParamInterface<
 
 TEST_P(AskChoice, ReturnsTheFirstAcceptedKeyAsRead) {
   for (int key : GetParam().keys) host.press(key);
-  EXPECT_EQ(ask_choice(state, "Prompt", 6, GetParam().accepted), GetParam().answer);
+  EXPECT_EQ(ask_choice(state.console, state.scheme, "Prompt", 6, GetParam().accepted), GetParam().answer);
   EXPECT_EQ(host.keys_left(), 0u);
 }
 
@@ -162,7 +162,7 @@ TEST_P(Reveal, StandsCentredWithAnOddTextPaddedByABlank) {
   std::string text;
   for (int i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
   fill_row(10, '#');
-  reveal_centered(state, text, 10);
+  reveal_centered(state.console, text, 10);
   EXPECT_EQ(screen_char(state, c.first_col - 1, 10), '#');
   EXPECT_EQ(screen_char(state, c.last_col + 1, 10), '#');
   std::string expected = text;
@@ -176,13 +176,13 @@ INSTANTIATE_TEST_SUITE_P(Presentation, Reveal,
 
 TEST_F(PresentationTest, RevealOfAnEmptyTextDrawsNothing) {
   fill_row(10, '#');
-  reveal_centered(state, "", 10);
+  reveal_centered(state.console, "", 10);
   EXPECT_EQ(screen_text(state, 10), std::string(80, '#'));
 }
 
 TEST_F(PresentationTest, RevealUsesTheAttributeInForceAndTheGivenRow) {
-  set_colors(state, CYAN, BLACK);
-  reveal_centered(state, "Bye", 7);
+  set_colors(state.console, state.scheme, CYAN, BLACK);
+  reveal_centered(state.console, "Bye", 7);
   EXPECT_EQ(screen_text(state, 7, 39, 42), "Bye ");
   EXPECT_EQ(screen_attr(state, 39, 7), pc_attr(CYAN, BLACK));
   EXPECT_EQ(screen_text(state, 6, 39, 42), "    ");
@@ -204,21 +204,21 @@ std::string describe(const std::vector<ToneEvent>& tones) {
 }
 
 TEST_F(PresentationTest, RisingResultTone) {
-  result_tone(state, true);
+  result_tone(state.console, true);
   const std::vector<ToneEvent> want = {{0, 300}, {70, 600}, {140, 900}, {210, 0}};
   EXPECT_TRUE(same_tones(tones_of(host), want)) << describe(tones_of(host));
   EXPECT_FALSE(host.speaker_on());
 }
 
 TEST_F(PresentationTest, FallingResultTone) {
-  result_tone(state, false);
+  result_tone(state.console, false);
   const std::vector<ToneEvent> want = {{0, 900}, {70, 600}, {140, 300}, {210, 0}};
   EXPECT_TRUE(same_tones(tones_of(host), want)) << describe(tones_of(host));
   EXPECT_FALSE(host.speaker_on());
 }
 
 TEST_F(PresentationTest, ErrorBuzzRingsTheBellOnceThenSoundsItsTwoTones) {
-  error_buzz(state);
+  error_buzz(state.console);
   const std::vector<ToneEvent> want = {{0, -1}, {0, 440}, {100, 300}, {300, 0}};
   EXPECT_TRUE(same_tones(tones_of(host), want)) << describe(tones_of(host));
   EXPECT_FALSE(host.speaker_on());
@@ -227,16 +227,16 @@ TEST_F(PresentationTest, ErrorBuzzRingsTheBellOnceThenSoundsItsTwoTones) {
 TEST_F(PresentationTest, SetColorsDoesNothingInMonochrome) {
   state.scheme.monochrome = true;
   con.attr = 0x0F;
-  set_colors(state, RED, CYAN);
+  set_colors(state.console, state.scheme, RED, CYAN);
   EXPECT_EQ(con.attr, 0x0F);
-  set_colors(state, BLINKING_RED, BLUE);
+  set_colors(state.console, state.scheme, BLINKING_RED, BLUE);
   EXPECT_EQ(con.attr, 0x0F);
 }
 
 TEST_F(PresentationTest, SetColorsSetsForegroundThenBackground) {
-  set_colors(state, BLINKING_RED, CYAN);
+  set_colors(state.console, state.scheme, BLINKING_RED, CYAN);
   EXPECT_EQ(con.attr, pc_attr(BLINKING_RED, CYAN));
-  set_colors(state, YELLOW, BLUE);
+  set_colors(state.console, state.scheme, YELLOW, BLUE);
   EXPECT_EQ(con.attr, pc_attr(YELLOW, BLUE));
 }
 
@@ -250,11 +250,11 @@ class Presentations : public PresentationTest, public ::testing::WithParamInterf
 
 TEST_P(Presentations, GiveTheirAttributeInBothSchemes) {
   con.attr = pc_attr(YELLOW, BLUE);
-  set_presentation(state, GetParam().p);
+  set_presentation(state.console, state.scheme, GetParam().p);
   EXPECT_EQ(con.attr, GetParam().colour);
   state.scheme.monochrome = true;
   con.attr = 0x0F;
-  set_presentation(state, GetParam().p);
+  set_presentation(state.console, state.scheme, GetParam().p);
   EXPECT_EQ(con.attr, GetParam().monochrome);
 }
 
@@ -266,21 +266,21 @@ INSTANTIATE_TEST_SUITE_P(Presentation, Presentations,
                                            LookCase{Presentation::Body, pc_attr(WHITE, CYAN), 0x07}));
 
 TEST_F(PresentationTest, SetEmphasisSwitchesBetweenEmphasisedAndPlain) {
-  set_emphasis(state, true);
+  set_emphasis(state.console, state.scheme, true);
   EXPECT_EQ(con.attr, pc_attr(WHITE, CYAN));
-  set_emphasis(state, false);
+  set_emphasis(state.console, state.scheme, false);
   EXPECT_EQ(con.attr, pc_attr(RED, CYAN));
   state.scheme.monochrome = true;
   con.attr = 0x07;
-  set_emphasis(state, true);
+  set_emphasis(state.console, state.scheme, true);
   EXPECT_EQ(con.attr, 0x0F);
-  set_emphasis(state, false);
+  set_emphasis(state.console, state.scheme, false);
   EXPECT_EQ(con.attr, 0x07);
 }
 
 TEST_F(PresentationTest, ClearStatusRowBlanksColumns4To48) {
   fill_row(STATUS_ROW, '#');
-  clear_status_row(state);
+  clear_status_row(state.console);
   EXPECT_EQ(screen_text(state, STATUS_ROW, 3, 49), "#" + std::string(45, ' ') + "#");
 }
 

@@ -81,11 +81,11 @@ class Help : public ::testing::Test {
     for (int i = 1; i <= 30; ++i) lines.push_back(std::to_string(i) + " BEEP line text " + std::string(i, '~'));
     lines[8] = std::string(1, static_cast<char>(NEW_LINE_MARK));
     build_lines(state, lines);
-    set_full_screen(state);
+    set_full_screen(state.console);
     go_to(state.console, 36, 23);
-    set_presentation(state, Presentation::Field);
+    set_presentation(state.console, state.scheme, Presentation::Field);
     write_text(state.console, " F1=Help ");
-    set_edit_window(state);
+    set_edit_window(state.console);
     state.view.current_line = nth_line(state, 7);
     state.view.cursor_col = 12;
     align_view(state, ViewDirection::Down);

@@ -45,7 +45,7 @@ struct FileFixture {
   FileFixture() {
     attach_scripted(state, host);
     state.services.files = &files;
-    set_full_screen(state);
+    set_full_screen(state.console);
   }
   // Names as the name entry leaves them: 12 characters, blank-filled.
   void name(const std::string& file, const std::string& backup, bool created = false) {

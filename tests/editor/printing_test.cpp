@@ -225,7 +225,7 @@ class PrinterSinks : public ::testing::Test {
     build_lines(state, LINES);
     show_window(state, 1, 1, 1);
     host.press('k', 20000);  // dismisses a not-ready message, if one comes
-    set_full_screen(state);
+    set_full_screen(state.console);
     print_listing(state);
     return host.status_showed(NOT_READY);
   }

@@ -115,7 +115,7 @@ inline WindowSpan window_span(const ProgramState& state) {
 // `current` at column `col`, the way the editor leaves it between keys.
 inline void show_window(ProgramState& state, int top, int current, int col = 1) {
   const int count = static_cast<int>(line_count(state.lines));
-  set_edit_window(state);
+  set_edit_window(state.console);
   state.view.top_line = nth_line(state, top);
   state.view.bottom_line = nth_line(state, std::min(top + VIEW_ROWS - 1, count));
   state.view.current_line = nth_line(state, current);
@@ -126,7 +126,7 @@ inline void show_window(ProgramState& state, int top, int current, int col = 1) 
 // Opens the editor on the list as the main flow does: head current, column 1,
 // the window aligned downward and drawn.
 inline void open_editor(ProgramState& state) {
-  set_edit_window(state);
+  set_edit_window(state.console);
   state.view.current_line = state.lines.head;
   state.view.cursor_row = 1;
   state.view.cursor_col = 1;

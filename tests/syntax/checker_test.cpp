@@ -63,10 +63,10 @@ class CheckSyntax : public ::testing::Test {
   void SetUp() override {
     attach_scripted(state, host);
     // Marks on the status row show which columns the check clears.
-    set_full_screen(state);
+    set_full_screen(state.console);
     go_to(state.console, 1, STATUS_ROW);
     write_repeat(state.console, 'X', SCREEN_COLS);
-    set_edit_window(state);
+    set_edit_window(state.console);
   }
   void TearDown() override { release_lines(state); }
 
@@ -190,8 +190,8 @@ class WarnSyntaxError : public ::testing::Test {
  protected:
   void SetUp() override {
     attach_scripted(state, host);
-    set_full_screen(state);
-    set_emphasis(state, true);
+    set_full_screen(state.console);
+    set_emphasis(state.console, state.scheme, true);
   }
   ProgramState state;
   StatusLogHost host;
@@ -259,8 +259,8 @@ TEST(WarnSyntaxErrorMonochrome, TheWarningIsBright) {
   StatusLogHost host;
   attach_scripted(state, host, true);
   state.console.attr = 15;
-  set_full_screen(state);
-  set_emphasis(state, false);
+  set_full_screen(state.console);
+  set_emphasis(state.console, state.scheme, false);
   host.press('x');
   warn_syntax_error(state);
   const StatusLogHost::Shot* warning = host.first_showing(WARNING, 4);
