@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<FileService> files = make_posix_file_service();
   state.services.files = files.get();
   state.naming.file_name = path;
-  select_file_kind(state, 'M', 'M');
+  select_file_kind(state.kind, 'M', 'M');
   const double before_load = resident_anonymous_bytes();
   load_lines(state);
   std::remove(path.c_str());

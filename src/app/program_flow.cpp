@@ -106,7 +106,7 @@ void reset_slots(ProgramState& state) {
 void choose_file_kind(ProgramState& state) {
   const int kind = ask(state, KIND_PROMPT, KIND_PROMPT_CLEAR);
   const int level = kind == 'M' ? ask(state, LEVEL_PROMPT) : 0;
-  select_file_kind(state, static_cast<char>(kind), static_cast<char>(level));
+  select_file_kind(state.kind, static_cast<char>(kind), static_cast<char>(level));
 }
 
 void show_empty_frame(ProgramState& state) {

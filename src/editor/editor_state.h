@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-inline constexpr int LINE_WIDTH = 76;
-inline constexpr unsigned char NEW_LINE_MARK = 16;
+#include "syntax/line_text.h"
+
 inline constexpr int VIEW_ROWS = 20;
 
 struct LineNode {

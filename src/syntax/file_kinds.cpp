@@ -65,18 +65,18 @@ bool parse_decimal(const NumericField& field, Decimal& out) {
 
 }  // namespace
 
-void select_file_kind(ProgramState& state, char kind_letter, char level_letter) {
+void select_file_kind(KindChoice& choice, char kind_letter, char level_letter) {
   const KindEntry* kind = find_kind(kind_letter);
   if (kind == nullptr) return;
   if (kind->kind != FileKind::Macro) {
-    state.kind.file_kind = kind->kind;
-    state.kind.extension = std::string(kind->extension);
+    choice.file_kind = kind->kind;
+    choice.extension = std::string(kind->extension);
     return;
   }
   const LevelEntry* level = find_level(level_letter);
   if (level == nullptr) return;
-  state.kind.file_kind = FileKind::Macro;
-  state.kind.extension = std::string(level->extension);
+  choice.file_kind = FileKind::Macro;
+  choice.extension = std::string(level->extension);
 }
 
 std::optional<KindChoice> kind_of_extension(std::string_view extension) {

@@ -15,7 +15,8 @@
 #include <optional>
 #include <string_view>
 
-#include "program_state.h"
+#include "syntax/line_text.h"
+#include "syntax/syntax_state.h"
 
 // ---------------------------------------------------------------- kinds ----
 
@@ -49,8 +50,8 @@ inline constexpr std::array<KindEntry, 3> FILE_KINDS{{
 }};
 
 // kind_letter is M, I or P (upper case); level_letter, for M, is M, G, Q, T or S.
-// Sets file_kind and extension; an unknown letter changes nothing.
-void select_file_kind(ProgramState& state, char kind_letter, char level_letter);
+// Sets the choice's file_kind and extension; an unknown letter changes nothing.
+void select_file_kind(KindChoice& choice, char kind_letter, char level_letter);
 
 // The kind an extension such as ".mam" names, in any letter case, with the
 // extension as the kind spells it (".MAM"); unset when it names none.
@@ -211,9 +212,6 @@ PackedWord pack_field(const Field<Width>& field) {
   for (int i = 0; i < count; ++i) chars[i] = field.chars[i];
   return pack_chars(chars);
 }
-
-// The 76 columns of a line.
-using LineText = unsigned char[LINE_WIDTH];
 
 // ------------------------------------------------------- reading rules ----
 

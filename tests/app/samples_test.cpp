@@ -51,7 +51,7 @@ TEST_F(Samples, EachLoadsAndChecksAsIntended) {
     attach_scripted(state, host);
     auto files = make_posix_file_service();
     state.services.files = files.get();
-    select_file_kind(state, kind->second.kind, kind->second.level);
+    select_file_kind(state.kind, kind->second.kind, kind->second.level);
     state.naming.file_name = name;
     load_lines(state);
     EXPECT_GE(line_count(state.lines), 5u) << name;

@@ -49,7 +49,7 @@ TEST(SelectFileKind, EveryKindAndLevelPicksItsExtension) {
     ProgramState state;
     state.kind.file_kind = FileKind::Puzzle;
     state.kind.extension = "????";
-    select_file_kind(state, c.kind, c.level);
+    select_file_kind(state.kind, c.kind, c.level);
     EXPECT_EQ(state.kind.file_kind, c.want_kind) << c.kind << c.level;
     EXPECT_EQ(state.kind.extension, c.want_extension) << c.kind << c.level;
   }
@@ -61,7 +61,7 @@ TEST(SelectFileKind, UnknownLettersChangeNothing) {
     ProgramState state;
     state.kind.file_kind = FileKind::Import;
     state.kind.extension = ".IMP";
-    select_file_kind(state, kind, level);
+    select_file_kind(state.kind, kind, level);
     EXPECT_EQ(state.kind.file_kind, FileKind::Import) << kind << level;
     EXPECT_EQ(state.kind.extension, ".IMP") << kind << level;
   }
