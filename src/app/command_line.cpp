@@ -23,12 +23,11 @@
 #include "app/check_command.h"
 #include "files/name_entry.h"
 #include "host/file_service.h"
+#include "host/program_identity.h"
 #include "syntax/file_kinds.h"
 
 namespace {
 
-constexpr std::string_view PROGRAM_NAME = "ruduro";
-constexpr std::string_view VERSION_TEXT = "ruduro 1.4.0";
 constexpr std::string_view KIND_PREFIX = "--kind=";
 constexpr std::string_view OPTIONS_END = "--";
 
@@ -141,7 +140,7 @@ int run_help(const Arguments& arguments, std::ostream& out, std::ostream& err) {
 
 int run_version(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   if (const int status = stand_alone(arguments, err)) return status;
-  return show(out, err, std::string(VERSION_TEXT) + "\n");
+  return show(out, err, std::string(PROGRAM_NAME) + " " + std::string(PROGRAM_VERSION) + '\n');
 }
 
 // A mode: the first argument, and what runs the whole command line then.

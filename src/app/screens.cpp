@@ -5,11 +5,13 @@
 // code page 437 bytes; the box-drawing ones are given by their codes.
 #include "app/screens.h"
 
+#include <string>
 #include <string_view>
 
 #include "console/box_chars.h"
 #include "console/console.h"
 #include "console/presentation.h"
+#include "host/program_identity.h"
 
 namespace {
 
@@ -277,7 +279,7 @@ void show_procedures_screen(ProgramState& state) {
 
 void draw_editor_frame(ProgramState& state) {
   clear_window(state.console);
-  write_at(state.console, 5, 1, "Do-Vuzuve Ver 1.4.0");
+  write_at(state.console, 5, 1, "Do-Vuzuve Ver " + std::string(PROGRAM_VERSION));
   if (state.scheme.monochrome) low_intensity(state.console);
   write_at(state.console, 50, 1, "Edit Filename= ");
   set_presentation(state.console, state.scheme, Presentation::Field);
@@ -296,7 +298,9 @@ void show_exit_screen(ProgramState& state) {
   delay(state.console, 2 * state.scheme.base_delay);
   set_colors(state.console, state.scheme, CYAN, BLACK);
   clear_window(state.console);
-  reveal_centered(state.console, "Ru-Duro Language Sensitive Editor; Ver. 1.4.0", 10);
+  const std::string editor_line =
+      std::string(DISPLAY_NAME) + " Language Sensitive Editor; Ver. " + std::string(PROGRAM_VERSION);
+  reveal_centered(state.console, editor_line, 10);
   reveal_centered(state.console, CLOSING_LINE_1, 12);
   reveal_centered(state.console, CLOSING_LINE_2, 14);
   delay(state.console, 3 * state.scheme.base_delay);

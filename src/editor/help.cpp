@@ -13,6 +13,7 @@
 #include "console/keys.h"
 #include "console/presentation.h"
 #include "editor/view.h"
+#include "host/program_identity.h"
 #include "syntax/help_texts.h"
 
 namespace {
@@ -45,7 +46,7 @@ constexpr RuleEnds TITLE_RULE = {TITLE_RULE_ROW, SINGLE_V_DOUBLE_RIGHT, SINGLE_V
 
 constexpr int TITLE_COL = 32;
 constexpr int TITLE_ROW = 2;
-constexpr std::string_view TITLE = "Ru-Duro Help!";
+constexpr std::string_view TITLE_AFTER_NAME = " Help!";
 
 // The area levels 2 and 3 redraw: screen columns 4..75, rows 6..20, of which
 // 71 columns are blanked.
@@ -84,7 +85,8 @@ void draw_frame(ProgramState& state) {
 void draw_title(ProgramState& state) {
   set_presentation(state.console, state.scheme, Presentation::Field);
   go_to(state.console, TITLE_COL, TITLE_ROW);
-  write_text(state.console, TITLE);
+  write_text(state.console, DISPLAY_NAME);
+  write_text(state.console, TITLE_AFTER_NAME);
 }
 
 template <size_t N>

@@ -11,13 +11,14 @@
 #include "console/console.h"
 #include "console/presentation.h"
 #include "host/printer_sink.h"
+#include "host/program_identity.h"
 
 namespace {
 
 constexpr std::string_view READY_QUESTION = "Printer READY?..(Y/N)";
 constexpr std::string_view NOT_READY = "SORRY!...Printer NOT READY..Press Key.";
 constexpr std::string_view PRINTING = "Printing...";
-constexpr std::string_view HEADER = "Ru-Duro listing of ";
+constexpr std::string_view HEADER_AFTER_NAME = " listing of ";
 constexpr std::string_view TRAILER = "End of listing...";
 constexpr std::string_view LINE_END = "\r\n";
 constexpr size_t LISTING_NAME_WIDTH = 12;
@@ -32,7 +33,7 @@ bool print_line(PrinterSink& printer, std::string_view text) {
 std::string header_line(const ProgramState& state) {
   std::string name = state.naming.listing_name.substr(0, LISTING_NAME_WIDTH);
   name.resize(LISTING_NAME_WIDTH, ' ');
-  return std::string(HEADER) + name;
+  return std::string(DISPLAY_NAME) + std::string(HEADER_AFTER_NAME) + name;
 }
 
 // The header, every line of the list and the trailer; stops at the first
