@@ -30,15 +30,15 @@
 #include "console/keys.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
+#include "editor/editor_invariants.h"
 #include "editor/editor_keys.h"
 #include "editor/line_file.h"
 #include "editor/line_list.h"
 #include "editor/view.h"
+#include "host/memory_files.h"
 #include "host/printer_sink.h"
 #include "program_state.h"
-#include "support/editor_invariants.h"
 #include "support/line_texts.h"
-#include "support/memory_disk.h"
 #include "support/property.h"
 #include "syntax/checker.h"
 
@@ -106,7 +106,7 @@ struct FuzzPrinter : PrinterSink {
 
 struct Session {
   ScriptedHost host;
-  MemoryDisk disk;
+  MemoryFiles disk;
   FuzzPrinter printer;
   ProgramState state;
   FileKind kind = FileKind::Macro;

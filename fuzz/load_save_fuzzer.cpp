@@ -19,9 +19,9 @@
 #include "console/scripted_host.h"
 #include "editor/line_file.h"
 #include "editor/line_list.h"
+#include "host/memory_files.h"
 #include "program_state.h"
 #include "support/line_texts.h"
-#include "support/memory_disk.h"
 #include "support/property.h"
 
 namespace {
@@ -87,7 +87,7 @@ void require_list_holds(const ProgramState& state, const Lines& expected, const 
 
 struct Session {
   ScriptedHost host;
-  MemoryDisk disk;
+  MemoryFiles disk;
   ProgramState state;
 
   Session() {

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/presentation.h"
+#include "editor/editor_invariants.h"
 #include "editor/help.h"
 #include "editor/line_functions.h"
 #include "editor/line_list.h"
@@ -221,9 +222,7 @@ constexpr ExtendedKey EXTENDED_KEYS[] = {
     {scan::DEL, delete_character},
 };
 
-}  // namespace
-
-void handle_extended_key(ProgramState& state) {
+void run_extended_key(ProgramState& state) {
   const int scan_code = read_key(state.console);
   for (const ExtendedKey& key : EXTENDED_KEYS) {
     if (key.scan_code == scan_code) return key.operation(state);
@@ -231,7 +230,7 @@ void handle_extended_key(ProgramState& state) {
   error_buzz(state.console);
 }
 
-void handle_plain_key(ProgramState& state, int key) {
+void run_plain_key(ProgramState& state, int key) {
   switch (key) {
     case plain_key::BACKSPACE:
       return backspace(state);
@@ -242,4 +241,16 @@ void handle_plain_key(ProgramState& state, int key) {
     default:
       return type_character(state, key);
   }
+}
+
+}  // namespace
+
+void handle_extended_key(ProgramState& state) {
+  run_extended_key(state);
+  assert_editor_invariants(state);
+}
+
+void handle_plain_key(ProgramState& state, int key) {
+  run_plain_key(state, key);
+  assert_editor_invariants(state);
 }

@@ -4,7 +4,8 @@
 //
 // Invariants between keys: top_line..bottom_line are consecutive lines, at
 // most 20; current_line lies between them on cursor_row; the console cursor
-// stands on the cursor cell.
+// stands on the cursor cell. editor/editor_invariants.h checks them, and the
+// editor asserts them after every key in debug and sanitizer builds.
 #pragma once
 
 #include "program_state.h"
@@ -20,5 +21,5 @@ void highlight_cell(ProgramState& state);
 // The current line's 76 characters in plain, then highlight_cell.
 void draw_current_line(ProgramState& state);
 
-// The view's consistency with the list (for tests and debug asserts).
+// The view's consistency with the list (part of editor_fault).
 bool view_consistent(const ProgramState& state);

@@ -1,6 +1,7 @@
-// An in-memory file service for screen and flow tests: files are byte
-// strings by name, folders are names that cannot be opened, and any single
-// kind of step can be made to fail with a chosen result code.
+// An in-memory file service for the tests and the fuzz targets: files are
+// byte strings by name, folders are names that cannot be opened, any single
+// kind of step can be made to fail with a chosen result code, and a read can
+// hand over fewer bytes than asked so that a record is cut at any point.
 #pragma once
 
 #include <algorithm>
@@ -8,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "host/fatal.h"
 #include "host/file_service.h"
+#include "host/result_codes.h"
 
 class MemoryFiles : public FileService {
  public:
@@ -23,6 +24,8 @@ class MemoryFiles : public FileService {
   int fail_rename = 0;
 
   int creates = 0;  // how many files were created for writing
+  size_t read_limit = static_cast<size_t>(-1);  // the most bytes one read hands over
+  int open_handles = 0;                         // handles not closed yet
 
   int open_read(const std::string& name, int& handle) override {
     if (folders.count(name) != 0) return ERR_ACCESS_DENIED;
@@ -35,16 +38,13 @@ class MemoryFiles : public FileService {
   int read(int handle, char* buffer, size_t capacity, size_t& got) override {
     Open& open = open_.at(handle);
     const std::string& data = files.at(open.name);
-    got = std::min(capacity, data.size() - open.offset);
+    got = std::min({capacity, read_limit, data.size() - open.offset});
     data.copy(buffer, got, open.offset);
     open.offset += got;
     return 0;
   }
 
-  int close_read(int handle) override {
-    open_.erase(handle);
-    return 0;
-  }
+  int close_read(int handle) override { return close(handle); }
 
   int create_temporary(const std::string& beside, const std::string& /*like*/, std::string& created,
                        int& handle) override {
@@ -70,10 +70,7 @@ class MemoryFiles : public FileService {
     return 0;
   }
 
-  int close_write(int handle) override {
-    open_.erase(handle);
-    return 0;
-  }
+  int close_write(int handle) override { return close(handle); }
 
   int remove(const std::string& name) override { return files.erase(name) != 0 ? 0 : ERR_FILE_NOT_FOUND; }
 
@@ -115,7 +112,13 @@ class MemoryFiles : public FileService {
 
   int new_handle(const std::string& name) {
     open_[next_handle_] = Open{name, 0};
+    ++open_handles;
     return next_handle_++;
+  }
+
+  int close(int handle) {
+    open_handles -= static_cast<int>(open_.erase(handle));
+    return 0;
   }
 
   std::map<int, Open> open_;

@@ -13,6 +13,7 @@
 #include "console/keys.h"
 #include "console/presentation.h"
 #include "console/scripted_host.h"
+#include "editor/editor_invariants.h"
 #include "editor/editor_keys.h"
 #include "editor/line_list.h"
 #include "editor/view.h"
@@ -42,45 +43,12 @@ class RecordingHost : public ScriptedHost {
   std::vector<std::string> status_rows_;
 };
 
-inline bool is_emphasised(const ProgramState& state, Attribute attr) {
-  if (state.scheme.monochrome) return (attr & 0x08) != 0;
-  return attr == pc_attr(WHITE, CYAN);
-}
-
-inline bool is_plain(const ProgramState& state, Attribute attr) {
-  if (state.scheme.monochrome) return (attr & 0x08) == 0;
-  return attr == pc_attr(RED, CYAN);
-}
-
-// Every invariant that holds between two keys. Returns the first broken one.
+// Every invariant that holds between two keys (editor/editor_invariants.h).
+// Returns the first broken one.
 inline ::testing::AssertionResult editor_consistent(const ProgramState& state) {
-  if (!line_list_consistent(state.lines)) return ::testing::AssertionFailure() << "line list links broken";
-  if (!view_consistent(state)) return ::testing::AssertionFailure() << "view inconsistent with the list";
-  const Console& con = state.console;
-  if (con.win_x1 != EDIT_X1 || con.win_y1 != EDIT_Y1 || con.win_x2 != EDIT_X2 || con.win_y2 != EDIT_Y2)
-    return ::testing::AssertionFailure() << "the edit window is not in force";
-  if (where_x(con) != state.view.cursor_col || where_y(con) != state.view.cursor_row)
-    return ::testing::AssertionFailure() << "console cursor at " << where_x(con) << "," << where_y(con)
-                                         << ", cursor cell at " << state.view.cursor_col << ","
-                                         << state.view.cursor_row;
-  const LineNode* line = state.view.top_line;
-  for (int row = 1; row <= VIEW_ROWS; ++row) {
-    const int screen_row = EDIT_Y1 + row - 1;
-    for (int col = 1; col <= LINE_WIDTH + (line == nullptr ? 1 : 0); ++col) {
-      const Cell& cell = cell_at(con, EDIT_X1 + col - 1, screen_row);
-      const uint8_t want = line == nullptr ? ' ' : line->text[col - 1];
-      if (cell.ch != want)
-        return ::testing::AssertionFailure() << "window row " << row << " column " << col << " shows "
-                                             << int(cell.ch) << ", the line holds " << int(want);
-      const bool cursor_cell = line == state.view.current_line && col == state.view.cursor_col;
-      if (cursor_cell ? !is_emphasised(state, cell.attr) : !is_plain(state, cell.attr))
-        return ::testing::AssertionFailure() << "window row " << row << " column " << col << " has attribute "
-                                             << int(cell.attr) << (cursor_cell ? " on" : " off")
-                                             << " the cursor cell";
-    }
-    if (line != nullptr) line = line == state.view.bottom_line ? nullptr : line->next;
-  }
-  return ::testing::AssertionSuccess();
+  const std::string fault = editor_fault(state);
+  if (fault.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << fault;
 }
 
 // The cells of the whole screen, to find what a step changed.
