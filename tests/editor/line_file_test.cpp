@@ -23,6 +23,7 @@
 #include "host/file_service.h"
 #include "support/fake_file_service.h"
 #include "support/line_building.h"
+#include "support/same_bytes.h"
 #include "support/screen_reading.h"
 #include "support/temp_folder.h"
 
@@ -185,8 +186,8 @@ TEST(LoadLinesLarge, ManyRecordsAcrossBlocksRoundTrip) {
     wrong += line_text(line) != "12345";
   EXPECT_EQ(wrong, 0);
   ASSERT_EQ(save_lines(f.state), 0);
-  EXPECT_EQ(file_bytes("LOAD.MAM"), file);
-  EXPECT_EQ(file_bytes("LOAD.BAK"), file);
+  EXPECT_TRUE(same_bytes(file_bytes("LOAD.MAM"), file));
+  EXPECT_TRUE(same_bytes(file_bytes("LOAD.BAK"), file));
 }
 
 TEST(LoadLinesLarge, LateFirstCarriageReturnAfterManyUnixLines) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/fatal.h"
+#include "support/same_bytes.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(PosixFileService, CreateTemporaryNeverOpensAnExistingFile) {
   EXPECT_EQ(s.files->write(handle, "12\r\n", 4), 0);
   EXPECT_EQ(s.files->write(handle, big.data(), big.size()), 0);
   EXPECT_EQ(s.files->close_write(handle), 0);
-  EXPECT_EQ(file_bytes(created), "12\r\n" + big);
+  EXPECT_TRUE(same_bytes(file_bytes(created), "12\r\n" + big));
   EXPECT_EQ(file_bytes("OUT.IMP"), "the file itself");
   size_t mine = 0;
   for (const auto& [name, bytes] : folder_files()) mine += bytes == "mine" ? 1 : 0;
