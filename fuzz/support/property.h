@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/shown_bytes.h"  // tests/support, shared with the tests
+
 [[noreturn]] inline void property_failed(const char* file, int line, const char* condition, const std::string& detail) {
   std::fprintf(stderr, "%s:%d: property failed: %s\n", file, line, condition);
   if (!detail.empty()) std::fprintf(stderr, "  %s\n", detail.c_str());
@@ -18,17 +20,3 @@
     if (!(condition)) property_failed(__FILE__, __LINE__, #condition, (detail));    \
   } while (false)
 
-// A byte string shown with its control and high bytes escaped, for reports.
-inline std::string shown_bytes(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    }
-  }
-  return out;
-}

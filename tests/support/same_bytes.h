@@ -6,24 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
-// A few bytes from offset, printable ones as they are and others in hex.
+#include "support/shown_bytes.h"
+
+// A few bytes from offset, escaped for the report.
 inline std::string bytes_at(const std::string& text, size_t offset) {
   constexpr size_t SHOWN = 16;
-  std::string out;
-  for (size_t i = offset; i < text.size() && i < offset + SHOWN; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
+  return shown_bytes(offset < text.size() ? text.substr(offset, SHOWN) : std::string());
 }
 
 inline ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
