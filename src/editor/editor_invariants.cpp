@@ -85,15 +85,21 @@ INVARIANT_CHECK bool in_list(const LineList& list, const LineNode* node) {
   return false;
 }
 
+INVARIANT_CHECK std::string cell_place(int row, int col) {
+  return "window row " + std::to_string(row) + " column " + std::to_string(col);
+}
+
+// The text is composed only for a fault.
 INVARIANT_CHECK std::string cell_fault(const ProgramState& state, const LineNode* line, int row, int col) {
   const EditView& view = state.view;
   const Cell& cell = cell_at(state.console, EDIT_X1 + col - 1, EDIT_Y1 + row - 1);
   const uint8_t want = line == nullptr ? ' ' : line->text[col - 1];
-  const std::string where = "window row " + std::to_string(row) + " column " + std::to_string(col);
-  if (cell.ch != want) return where + " shows " + std::to_string(cell.ch) + ", the line holds " + std::to_string(want);
+  if (cell.ch != want)
+    return cell_place(row, col) + " shows " + std::to_string(cell.ch) + ", the line holds " + std::to_string(want);
   const bool cursor_cell = line != nullptr && line == view.current_line && col == view.cursor_col;
-  if (cursor_cell ? shows_emphasised(state, cell.attr) : shows_plain(state, cell.attr)) return "";
-  return where + " has attribute " + std::to_string(cell.attr) + (cursor_cell ? " on" : " off") + " the cursor cell";
+  if (cursor_cell ? shows_emphasised(state, cell.attr) : shows_plain(state, cell.attr)) return {};
+  return cell_place(row, col) + " has attribute " + std::to_string(cell.attr) + (cursor_cell ? " on" : " off") +
+         " the cursor cell";
 }
 
 // The window rows against the lines from top_line, the first wrong cell
