@@ -94,7 +94,7 @@ int flush_records(RecordWriter& writer) {
   return code;
 }
 
-int write_records(ProgramState& state, RecordWriter& writer) {
+int write_records(const ProgramState& state, RecordWriter& writer) {
   for (const LineNode* line = state.lines.head; line != nullptr; line = line->next) {
     if (FILE_BLOCK - writer.used < LINE_WIDTH + 2) {
       const int code = flush_records(writer);
