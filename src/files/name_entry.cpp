@@ -146,10 +146,10 @@ void report_unreadable(ProgramState& state, int code) {
   char message[64];
   const int length = std::snprintf(message, sizeof message, "SORRY!...Can NOT READ..Error %03d..Press Key.",
                                    code < 0 || code > 999 ? 999 : code);
-  error_buzz(state);
-  flash_until_dismissed(state, std::string_view(message, static_cast<size_t>(length)));
-  clear_status_row(state);
-  set_colors(state, WHITE, CYAN);
+  error_buzz(state.console);
+  flash_until_dismissed(state.console, state.scheme, std::string_view(message, static_cast<size_t>(length)));
+  clear_status_row(state.console);
+  set_colors(state.console, state.scheme, WHITE, CYAN);
 }
 
 // Binds file_name to the file system; listing_name follows a file found.

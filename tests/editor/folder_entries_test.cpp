@@ -49,7 +49,7 @@ struct EntryFixture {
   EntryFixture() {
     attach_scripted(state, host);
     state.services.files = &files;
-    set_full_screen(state);
+    set_full_screen(state.console);
   }
   // The edit file E.IMP with its backup E.BAK, as an existing file.
   void name_edit_file() {
