@@ -1,7 +1,7 @@
 // The help screens. Positions are edit-window positions (column 1, row 1 is
 // screen column 2, row 3) except the labels on row 23, which stand on the
 // full screen over the " F1=Help " tab of the status divider. Every text is
-// fixed data: a table of {column, row, presentation, text} per level, written
+// fixed data: a table of {column, row, style, text} (syntax/help_texts.h) per level, written
 // in table order. Titles and labels use the field presentation, the lines
 // under them the body presentation.
 #include "syntax/help.h"
@@ -12,94 +12,19 @@
 #include "console/console.h"
 #include "console/presentation.h"
 #include "editor/view.h"
+#include "syntax/help_texts.h"
 
 namespace {
 
-struct HelpText {
-  int col;
-  int row;
-  Presentation presentation;
-  std::string_view text;
-};
-
-constexpr Presentation FIELD = Presentation::Field;
-constexpr Presentation BODY = Presentation::Body;
-
-constexpr HelpText EDITOR_KEYS_TEXTS[] = {
-    {29, 5, FIELD, "CURSOR  FUNCTIONS"},
-    {11, 6, BODY, "Left/Right on line .F2"},
-    {42, 6, BODY, "Cursor up .........Up-arrow"},
-    {11, 7, BODY, "Right 10 spaces ...TAB"},
-    {42, 7, BODY, "Cursor down .....Down-arrow"},
-    {11, 8, BODY, "Top of screen ....Home"},
-    {42, 8, BODY, "Cursor left .....Left-arrow"},
-    {11, 9, BODY, "Bottom of screen ..End"},
-    {42, 9, BODY, "Cursor right ...Right-arrow"},
-    {11, 10, BODY, "Previous screen ..PgUp"},
-    {42, 10, BODY, "Insert character .......Ins"},
-    {11, 11, BODY, "Next screen ......PgDn"},
-    {42, 11, BODY, "Delete character .......Del"},
-    {11, 12, BODY, "Top of file ........F3"},
-    {42, 12, BODY, "Backspace/Delete .Backspace"},
-    {11, 13, BODY, "Bottom of file .....F4"},
-    {19, 15, FIELD, "LINE FUNCTIONS"},
-    {6, 16, BODY, "Copy line from .F5"},
-    {28, 16, BODY, "Insert line ...F7"},
-    {6, 17, BODY, "Copy line to ...F6"},
-    {28, 17, BODY, "Delete line ...F8"},
-    {6, 18, BODY, "Append line ...RET"},
-    {28, 18, BODY, "Restore line .F10"},
-    {53, 15, FIELD, "UTILITY FUNCTIONS"},
-    {49, 16, BODY, "Print edit file .......F9"},
-    {49, 17, BODY, "HELP ..................F1"},
-    {49, 18, BODY, "Exit/Syntax check .ESCape"},
-};
-
-constexpr HelpText FILE_SYNTAX_TEXTS[] = {
-    {4, 4, FIELD, "FILE SYNTAX:"},
-    {4, 5, FIELD, "MACRO:"},
-    {6, 6, BODY, "(Line 1) <Delay><Space><Command><Space>{Comment}"},
-    {6, 7, BODY, "(Line 1) <Delay><Space><\"Message\"><Space>{Comment}"},
-    {6, 8, BODY, "(Line 2) <Message text>"},
-    {4, 10, FIELD, "Import:"},
-    {6, 11, BODY, "(Line 1) <Numeric value><Space>{Comment}"},
-    {4, 13, FIELD, "Puzzle:"},
-    {6, 14, BODY, "(Line 1) <Function type><Space>{Comment}"},
-    {6, 15, BODY, "(Line 2) <Parameter value #1><Space>{Comment}"},
-    {6, 16, BODY, "(Line n) <Parameter value #n><Space>{Comment}"},
-    {4, 18, BODY, "Notation convention: <Required>, {Optional}, \"Literal\", (Note only)"},
-};
-
-constexpr HelpText COMMANDS_TEXTS[] = {
-    {9, 4, FIELD, "DeZav AUTOMATIC COMMANDS"},
-    {5, 5, BODY, "BEEP ..............Attention Bell"},
-    {5, 6, BODY, "ESCAPE ......ESCape key emulation"},
-    {5, 7, BODY, "ENTER .ENTER/RETURN key emulation"},
-    {5, 8, BODY, "FORMULA ........Alternate formula"},
-    {5, 9, BODY, "MESSAGE ........Display a message"},
-    {5, 10, BODY, "NULL ..........Non-executing line"},
-    {5, 11, BODY, "OFF-KEY ..........Inactivate keys"},
-    {5, 12, BODY, "ON-KEY .............Activate keys"},
-    {5, 13, BODY, "PLOT .........Alternate plot font"},
-    {5, 14, BODY, "SPACE ........Space-Bar emulation"},
-    {5, 15, BODY, "STOP .............Terminate MACRO"},
-    {5, 16, BODY, "UP, DOWN .....Arrow key emulation"},
-    {5, 17, BODY, "LEFT, RIGHT ..Arrow key emulation"},
-    {5, 18, BODY, "WAIT ........Pause till SPACE key"},
-    {48, 4, FIELD, "DeZav MANUAL COMMANDS"},
-    {43, 5, BODY, "ESCape key .........Abort MACRO"},
-    {43, 6, BODY, "SPACE key .Pause till SPACE key"},
-    {47, 8, FIELD, "DeZav SPECIAL COMMANDS"},
-    {45, 9, BODY, "0-9 .Step DELAY Multiplier"},
-    {45, 10, BODY, "# ...NUMERIC Value follows"},
-    {46, 12, FIELD, "DiReruv FUNCTION COMMANDS"},
-    {48, 13, BODY, "2D-Point         Line"},
-    {48, 14, BODY, "Circle       Parabola"},
-    {48, 15, BODY, "Ellipse          Sine"},
-    {48, 16, BODY, "Cosine        Tangent"},
-    {48, 17, BODY, "Para#1         Para#2"},
-    {48, 18, BODY, "Comp#1         Comp#2"},
-};
+constexpr Presentation presentation_of(HelpStyle style) {
+  switch (style) {
+    case HelpStyle::Title:
+      return Presentation::Field;
+    case HelpStyle::Body:
+      return Presentation::Body;
+  }
+  return Presentation::Body;
+}
 
 constexpr int WINDOW_ROWS = EDIT_Y2 - EDIT_Y1 + 1;
 constexpr int WINDOW_LINE = 76;  // a line's width; window column 77 is left alone
@@ -173,9 +98,9 @@ void draw_title(ProgramState& state) {
 }
 
 template <size_t N>
-void draw_texts(ProgramState& state, const HelpText (&texts)[N]) {
+void draw_texts(ProgramState& state, const std::array<HelpText, N>& texts) {
   for (const HelpText& t : texts) {
-    set_presentation(state, t.presentation);
+    set_presentation(state, presentation_of(t.style));
     go_to(state.console, t.col, t.row);
     write_text(state.console, t.text);
   }
