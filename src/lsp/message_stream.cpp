@@ -114,9 +114,11 @@ void MessageReader::resynchronise(std::string_view problem) {
   log_ << "ruduro: " << problem << " in the input; skipped to the next header\n";
   log_.flush();
   const size_t next = find_length_name(buffer_, start_ + 1);
-  // Without a next header only a name cut at the buffer's end may still come.
-  start_ = next != std::string::npos ? next
-                                      : std::max(start_, buffer_.size() - std::min(buffer_.size(), LENGTH_NAME.size()));
+  // Without a next header only a name cut at the buffer's end may still
+  // come; the rejected block is passed in any case.
+  start_ = next != std::string::npos
+               ? next
+               : std::max(start_ + 1, buffer_.size() - std::min(buffer_.size(), LENGTH_NAME.size()));
 }
 
 bool MessageReader::next(std::string& body) {

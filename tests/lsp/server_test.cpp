@@ -11,43 +11,10 @@
 
 #include "lsp/language_features.h"
 #include "lsp/message_stream.h"
+#include "lsp/scripted_channel.h"
 #include "lsp/server.h"
 
 namespace {
-
-// Input in segments; a segment is waiting only once the one before it has
-// been read to its end.
-class ScriptedChannel : public ByteChannel {
- public:
-  explicit ScriptedChannel(std::vector<std::string> segments) : segments_(std::move(segments)) {}
-
-  size_t read(char* buffer, size_t size) override {
-    if (segment_ >= segments_.size()) return 0;
-    const std::string& s = segments_[segment_];
-    const size_t count = std::min(size, s.size() - at_);
-    s.copy(buffer, count, at_);
-    at_ += count;
-    if (at_ == s.size()) {
-      ++segment_;
-      at_ = 0;
-    }
-    return count;
-  }
-
-  bool input_waiting() override { return segment_ >= segments_.size() || at_ > 0; }
-
-  bool write(std::string_view bytes) override {
-    written.append(bytes);
-    return true;
-  }
-
-  std::string written;
-
- private:
-  std::vector<std::string> segments_;
-  size_t segment_ = 0;
-  size_t at_ = 0;
-};
 
 std::string framed(const std::string& json) { return frame_message(json); }
 
@@ -170,6 +137,10 @@ std::vector<Exchange> exchanges() {
             request(6, "shutdown", nullptr),
         framed(R"({"jsonrpc":"2.0","method":"exit"})")},
        {INIT_ANSWER, answer(6, nullptr)}, 0, "a Content-Length too large"},
+      {"a bad header block last in the input", {INIT, "Content-Length: x\r\n\r\n"}, {INIT_ANSWER}, 1,
+       "a Content-Length that is not a number"},
+      {"a header block with no Content-Length", {INIT, "Content-Type: a\r\n\r\n{}" + SHUTDOWN_EXIT},
+       {INIT_ANSWER, SHUTDOWN_ANSWER}, 0, "a header block without Content-Length"},
       {"a message cut by the end of the input", {INIT, "Content-Length: 50\r\n\r\n{\"jsonrpc\""}, {INIT_ANSWER}, 1,
        "the input ended inside a message"},
       {"diagnostics on open, one publication for a burst of changes",
