@@ -275,21 +275,39 @@ size_t fault_end(const LineRecord& record, size_t start, Extent extent) {
   return start + 1;
 }
 
-Json diagnostic(Json range, int severity, std::string_view code, std::string message) {
-  return {{"range", std::move(range)},
-          {"severity", severity},
-          {"code", code},
-          {"source", SOURCE},
-          {"message", std::move(message)}};
+// A diagnostic as JSON text, composed directly: a publication of a large
+// document holds thousands, and building each as a JSON value first costs
+// several times more.
+void append_diagnostic(std::string& out, std::string_view line, size_t line_number, size_t start, size_t end,
+                       int severity, std::string_view code, std::string_view message, PositionEncoding encoding) {
+  if (!out.empty() && out.back() == '}') out += ',';
+  const std::string number = std::to_string(line_number);
+  out += R"({"range":{"start":{"line":)";
+  out += number;
+  out += R"(,"character":)";
+  out += std::to_string(units_before(line, start, encoding));
+  out += R"(},"end":{"line":)";
+  out += number;
+  out += R"(,"character":)";
+  out += std::to_string(units_before(line, end, encoding));
+  out += R"(}},"severity":)";
+  out += std::to_string(severity);
+  out += R"(,"code":")";
+  out += code;
+  out += R"(","source":")";
+  out += SOURCE;
+  out += R"(","message":)";
+  out += Json(message).dump(-1, ' ', false, Json::error_handler_t::replace);
+  out += '}';
 }
 
-Json rule_diagnostic(std::string_view line, size_t line_number, const LineRecord& record, const LineVerdict& verdict,
-                     PositionEncoding encoding) {
+void append_rule_diagnostic(std::string& out, std::string_view line, size_t line_number, const LineRecord& record,
+                            const LineVerdict& verdict, PositionEncoding encoding) {
   const FaultCode* code = find_fault_code(verdict.fault);
   const size_t start = static_cast<size_t>(verdict.column - 1);
   const size_t end = fault_end(record, start, code != nullptr ? code->extent : Extent::Char);
-  return diagnostic(range_json(line, line_number, start, end, encoding), SEVERITY_ERROR,
-                    code != nullptr ? code->code : "", verdict.reason());
+  append_diagnostic(out, line, line_number, start, end, SEVERITY_ERROR, code != nullptr ? code->code : "",
+                    verdict.reason(), encoding);
 }
 
 std::string code_point_name(char32_t c) {
@@ -299,20 +317,21 @@ std::string code_point_name(char32_t c) {
   return "U+" + digits;
 }
 
-void add_extra_diagnostics(Json& out, std::string_view line, size_t line_number, const LineRecord& record,
-                           PositionEncoding encoding) {
+void append_extra_diagnostics(std::string& out, std::string_view line, size_t line_number, const LineRecord& record,
+                              PositionEncoding encoding) {
   if (record.characters > LINE_WIDTH)
-    out.push_back(diagnostic(range_json(line, line_number, LINE_WIDTH, record.characters, encoding), SEVERITY_WARNING,
-                             PAST_COLUMN_CODE, "text past column 76: the editor drops it when it loads the file"));
+    append_diagnostic(out, line, line_number, LINE_WIDTH, record.characters, SEVERITY_WARNING, PAST_COLUMN_CODE,
+                      "text past column 76: the editor drops it when it loads the file", encoding);
   if (!record.bad_char) return;
   size_t index = 0;
   for (size_t at = 0; at < line.size() && index < record.characters; ++index) {
     const Decoded c = decode_utf8(line, at);
     at += c.bytes;
     if (document_char_code(c.code_point) >= 0) continue;
-    out.push_back(diagnostic(range_json(line, line_number, index, index + 1, encoding), SEVERITY_ERROR, NO_CODE_CODE,
-                             "character " + code_point_name(c.code_point) +
-                                 " has no code page 437 code: the file cannot be written with it"));
+    append_diagnostic(out, line, line_number, index, index + 1, SEVERITY_ERROR, NO_CODE_CODE,
+                      "character " + code_point_name(c.code_point) +
+                          " has no code page 437 code: the file cannot be written with it",
+                      encoding);
   }
 }
 
@@ -320,11 +339,12 @@ LineFacts facts_of(const Document& document, size_t line) {
   return examine_document_line(*document.kind, document.lines[line], carried_before(document, line));
 }
 
-void add_line_diagnostics(Json& out, const Document& document, size_t line_number, PositionEncoding encoding) {
+void append_line_diagnostics(std::string& out, const Document& document, size_t line_number,
+                             PositionEncoding encoding) {
   const LineFacts facts = facts_of(document, line_number);
   const std::string& line = document.lines[line_number];
-  if (!facts.verdict.valid) out.push_back(rule_diagnostic(line, line_number, facts.record, facts.verdict, encoding));
-  add_extra_diagnostics(out, line, line_number, facts.record, encoding);
+  if (!facts.verdict.valid) append_rule_diagnostic(out, line, line_number, facts.record, facts.verdict, encoding);
+  append_extra_diagnostics(out, line, line_number, facts.record, encoding);
 }
 
 // ------------------------------------------------------------- fixes ----
@@ -363,7 +383,9 @@ void add_line_fixes(Json& out, const Document& document, size_t line_number, Pos
   const LineFacts facts = facts_of(document, line_number);
   if (facts.verdict.valid) return;
   const std::string& line = document.lines[line_number];
-  const Json diagnostic_json = rule_diagnostic(line, line_number, facts.record, facts.verdict, encoding);
+  std::string diagnostic_text;
+  append_rule_diagnostic(diagnostic_text, line, line_number, facts.record, facts.verdict, encoding);
+  const Json diagnostic_json = Json::parse(diagnostic_text);
   const size_t start = static_cast<size_t>(facts.verdict.column - 1);
   if (is_missing_blank(facts.verdict.fault)) {
     out.push_back(quick_fix(document, "Insert a blank", diagnostic_json,
@@ -412,7 +434,7 @@ std::optional<Span> span_at(const std::vector<Span>& spans, size_t character) {
   return std::nullopt;
 }
 
-std::string hover_text(FileKind kind, const LineRecord& record, const Span& span) {
+std::string hover_text(const LineRecord& record, const Span& span) {
   switch (span.role) {
     case SpanRole::DelayDigit:
       return "**0-9**: " + std::string(help_meaning("0-9"));
@@ -433,7 +455,6 @@ std::string hover_text(FileKind kind, const LineRecord& record, const Span& span
     case SpanRole::MessageText:
       return {};
   }
-  (void)kind;
   return {};
 }
 
@@ -494,16 +515,21 @@ Json semantic_token_legend() {
   return {{"tokenTypes", {"number", "keyword", "comment", "string"}}, {"tokenModifiers", Json::array()}};
 }
 
-Json document_diagnostics(const Document& document, PositionEncoding encoding) {
-  Json out = Json::array();
-  if (!document.kind) return out;
-  for (size_t i = 0; i < document.examined_end; ++i)
-    if ((document.states[i] & STATE_REPORTS) != 0) add_line_diagnostics(out, document, i, encoding);
-  if (yields_no_line(document)) {
-    const LineVerdict verdict = examine_lineless_file(*document.kind);
-    if (!verdict.valid) out.push_back(rule_diagnostic(document.lines[0], 0, LineRecord{}, verdict, encoding));
+std::string diagnostics_text(const Document& document, PositionEncoding encoding) {
+  std::string out;
+  if (document.kind) {
+    for (size_t i = 0; i < document.examined_end; ++i)
+      if ((document.states[i] & STATE_REPORTS) != 0) append_line_diagnostics(out, document, i, encoding);
+    if (yields_no_line(document)) {
+      const LineVerdict verdict = examine_lineless_file(*document.kind);
+      if (!verdict.valid) append_rule_diagnostic(out, document.lines[0], 0, LineRecord{}, verdict, encoding);
+    }
   }
-  return out;
+  return "[" + out + "]";
+}
+
+Json document_diagnostics(const Document& document, PositionEncoding encoding) {
+  return Json::parse(diagnostics_text(document, encoding));
 }
 
 Json hover_at(const Document& document, TextPosition position, PositionEncoding encoding) {
@@ -513,7 +539,7 @@ Json hover_at(const Document& document, TextPosition position, PositionEncoding 
   const std::vector<Span> spans = cut_line(*document.kind, facts.record, carried_before(document, position.line));
   const std::optional<Span> span = span_at(spans, characters_before(line, position.character, encoding));
   if (!span) return nullptr;
-  const std::string text = hover_text(*document.kind, facts.record, *span);
+  const std::string text = hover_text(facts.record, *span);
   if (text.empty()) return nullptr;
   return {{"contents", {{"kind", "markdown"}, {"value", text + "\n\n" + line_form(*document.kind)}}},
           {"range", range_json(line, position.line, span->start, span->end, encoding)}};

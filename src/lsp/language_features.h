@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "lsp/document.h"
@@ -35,7 +36,9 @@ struct Span {
 Json semantic_token_legend();
 
 // Every diagnostic of the document: the rules' verdicts, text past column
-// 76, characters without a code page 437 code.
+// 76, characters without a code page 437 code; as a JSON array's text.
+std::string diagnostics_text(const Document& document, PositionEncoding encoding);
+// The same as a JSON value.
 Json document_diagnostics(const Document& document, PositionEncoding encoding);
 
 // The hover at a position: what the word there means and the line form of

@@ -267,12 +267,17 @@ void Server::answer_error(const Json& id, int code, std::string_view message) {
 
 // --------------------------------------------------------- documents ----
 
+// Composed as text: the diagnostics of a large document are many.
 void Server::publish(const Document& document) {
   if (!document.kind) return;
-  send({{"jsonrpc", "2.0"},
-        {"method", "textDocument/publishDiagnostics"},
-        {"params",
-         {{"uri", document.uri}, {"version", document.version}, {"diagnostics", document_diagnostics(document, encoding_)}}}});
+  std::string body = R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+  body += Json(document.uri).dump(-1, ' ', false, Json::error_handler_t::replace);
+  body += R"(,"version":)";
+  body += std::to_string(document.version);
+  body += R"(,"diagnostics":)";
+  body += diagnostics_text(document, encoding_);
+  body += "}}";
+  if (!channel_.write(frame_message(body))) exited_ = true;
 }
 
 void Server::publish_pending() {
