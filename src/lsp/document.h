@@ -45,7 +45,7 @@ inline constexpr size_t NO_LINE = static_cast<size_t>(-1);
 
 // A document line read as the file's record.
 struct LineRecord {
-  unsigned char chars[LINE_WIDTH];  // the kept characters (codes); '?' for one without a code
+  unsigned char chars[LINE_WIDTH]{};  // the kept characters (codes); '?' for one without a code
   size_t length = 0;                // kept characters, 0..76
   size_t characters = 0;            // characters before any Ctrl-Z
   bool ends_file = false;           // the line holds a Ctrl-Z

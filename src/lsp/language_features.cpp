@@ -304,7 +304,7 @@ void append_diagnostic(std::string& out, std::string_view line, size_t line_numb
 void append_rule_diagnostic(std::string& out, std::string_view line, size_t line_number, const LineRecord& record,
                             const LineVerdict& verdict, PositionEncoding encoding) {
   const FaultCode* code = find_fault_code(verdict.fault);
-  const size_t start = static_cast<size_t>(verdict.column - 1);
+  const auto start = static_cast<size_t>(verdict.column - 1);
   const size_t end = fault_end(record, start, code != nullptr ? code->extent : Extent::Char);
   append_diagnostic(out, line, line_number, start, end, SEVERITY_ERROR, code != nullptr ? code->code : "",
                     verdict.reason(), encoding);
@@ -360,6 +360,7 @@ std::vector<std::string_view> close_words(std::string_view word, const Words& wo
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string_view> result;
+  result.reserve(found.size());
   for (const auto& f : found) result.push_back(f.second);
   return result;
 }
@@ -386,7 +387,7 @@ void add_line_fixes(Json& out, const Document& document, size_t line_number, Pos
   std::string diagnostic_text;
   append_rule_diagnostic(diagnostic_text, line, line_number, facts.record, facts.verdict, encoding);
   const Json diagnostic_json = Json::parse(diagnostic_text);
-  const size_t start = static_cast<size_t>(facts.verdict.column - 1);
+  const auto start = static_cast<size_t>(facts.verdict.column - 1);
   if (is_missing_blank(facts.verdict.fault)) {
     out.push_back(quick_fix(document, "Insert a blank", diagnostic_json,
                             range_json(line, line_number, start, start, encoding), " ", true));
@@ -545,6 +546,24 @@ Json hover_at(const Document& document, TextPosition position, PositionEncoding 
           {"range", range_json(line, position.line, span->start, span->end, encoding)}};
 }
 
+namespace {
+
+// The words of the kind's field that begin with prefix, with their help.
+Json completion_items(FileKind kind, std::string_view prefix, const Json& range) {
+  Json items = Json::array();
+  if (kind == FileKind::Macro) {
+    for (const CommandWord& c : COMMAND_WORDS)
+      if (starts_with_ignoring_case(c.word, prefix))
+        items.push_back(completion_item(c.word, std::string(help_meaning(c.word)), range));
+    return items;
+  }
+  for (std::string_view f : FUNCTION_TYPES)
+    if (starts_with_ignoring_case(f, prefix)) items.push_back(completion_item(f, function_type_help(f), range));
+  return items;
+}
+
+}  // namespace
+
 Json completion_at(const Document& document, TextPosition position, PositionEncoding encoding) {
   Json items = Json::array();
   if (document.kind && position.line < document.examined_end) {
@@ -552,18 +571,9 @@ Json completion_at(const Document& document, TextPosition position, PositionEnco
     const LineRecord record = read_line_record(line);
     const size_t character = characters_before(line, position.character, encoding);
     const auto field = completion_field(*document.kind, record, carried_before(document, position.line), character);
-    if (field) {
-      const Json range = range_json(line, position.line, field->first, character, encoding);
-      if (*document.kind == FileKind::Macro) {
-        for (const CommandWord& c : COMMAND_WORDS)
-          if (starts_with_ignoring_case(c.word, field->second))
-            items.push_back(completion_item(c.word, std::string(help_meaning(c.word)), range));
-      } else {
-        for (std::string_view f : FUNCTION_TYPES)
-          if (starts_with_ignoring_case(f, field->second))
-            items.push_back(completion_item(f, function_type_help(f), range));
-      }
-    }
+    if (field)
+      items = completion_items(*document.kind, field->second,
+                               range_json(line, position.line, field->first, character, encoding));
   }
   return {{"isIncomplete", false}, {"items", std::move(items)}};
 }

@@ -37,11 +37,6 @@ struct BadParams : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct Incoming {
-  Json message;
-  bool parse_failed = false;
-};
-
 class Server;
 using RequestHandler = Json (Server::*)(const Json& params);
 using NotificationHandler = void (Server::*)(const Json& params);
@@ -72,7 +67,7 @@ class Server {
 
  private:
   bool read_one();
-  void handle(const Incoming& incoming);
+  void handle(const Json& message);
   void handle_request(const Json& id, const std::string& method, const Json& params);
   void handle_notification(const std::string& method, const Json& params);
   bool cancelled_later(const Json& id) const;
@@ -87,7 +82,7 @@ class Server {
   MessageReader reader_;
   ByteChannel& channel_;
   std::ostream& log_;
-  std::deque<Incoming> queue_;
+  std::deque<Json> queue_;  // messages read, not yet handled; a discarded value for one that did not parse
   bool initialized_ = false;
   bool shut_down_ = false;
   bool exited_ = false;
@@ -171,9 +166,9 @@ int Server::run() {
     }
     while (reader_.message_waiting() && read_one()) {
     }
-    const Incoming incoming = std::move(queue_.front());
+    const Json message = std::move(queue_.front());
     queue_.pop_front();
-    handle(incoming);
+    handle(message);
   }
   return shut_down_ ? LSP_EXIT_AFTER_SHUTDOWN : LSP_EXIT_WITHOUT_SHUTDOWN;
 }
@@ -181,16 +176,12 @@ int Server::run() {
 bool Server::read_one() {
   std::string body;
   if (!reader_.next(body)) return false;
-  Incoming incoming;
-  incoming.message = Json::parse(body, nullptr, false);
-  incoming.parse_failed = incoming.message.is_discarded();
-  queue_.push_back(std::move(incoming));
+  queue_.push_back(Json::parse(body, nullptr, false));
   return true;
 }
 
-void Server::handle(const Incoming& incoming) {
-  if (incoming.parse_failed) return answer_error(nullptr, PARSE_ERROR, "Parse error");
-  const Json& message = incoming.message;
+void Server::handle(const Json& message) {
+  if (message.is_discarded()) return answer_error(nullptr, PARSE_ERROR, "Parse error");
   if (!message.is_object()) return answer_error(nullptr, INVALID_REQUEST, "Invalid Request");
   const bool has_id = message.contains("id");
   const Json id = has_id && valid_id(message["id"]) ? message["id"] : Json(nullptr);
@@ -243,9 +234,8 @@ void Server::handle_notification(const std::string& method, const Json& params) 
 }
 
 bool Server::cancelled_later(const Json& id) const {
-  for (const Incoming& later : queue_) {
-    const Json& m = later.message;
-    if (later.parse_failed || !m.is_object() || !m.contains("method") || m["method"] != "$/cancelRequest") continue;
+  for (const Json& m : queue_) {
+    if (!m.is_object() || !m.contains("method") || m["method"] != "$/cancelRequest") continue;
     if (m.contains("params") && m["params"].is_object() && m["params"].contains("id") && m["params"]["id"] == id)
       return true;
   }
@@ -314,7 +304,7 @@ Json Server::initialize(const Json& params) {
           {"serverInfo", {{"name", SERVER_NAME}, {"version", SERVER_VERSION}}}};
 }
 
-Json Server::shutdown(const Json&) {
+Json Server::shutdown(const Json& /*params*/) {
   shut_down_ = true;
   return nullptr;
 }
@@ -346,7 +336,7 @@ Json Server::semantic_tokens_full(const Json& params) {
   return semantic_tokens(*document, encoding_);
 }
 
-void Server::initialized(const Json&) {}
+void Server::initialized(const Json& /*params*/) {}
 
 void Server::did_open(const Json& params) {
   const Json& item = member(params, "textDocument");
@@ -392,7 +382,7 @@ void Server::did_close(const Json& params) {
           {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}});
 }
 
-void Server::did_save(const Json&) {}
+void Server::did_save(const Json& /*params*/) {}
 
 int run_language_server(ByteChannel& channel, std::ostream& log) {
   Server server(channel, log);
