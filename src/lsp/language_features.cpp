@@ -175,9 +175,10 @@ std::vector<Span> cut_line(FileKind kind, const LineRecord& record, uint8_t carr
 // --------------------------------------------------------- help texts ----
 
 // A command line of the help: the words it explains and what they mean.
+// cppcheck sees the members read only through std::optional and thinks them unused.
 struct HelpMeaning {
-  std::string_view words;    // "BEEP" or "UP, DOWN"
-  std::string_view meaning;  // "Attention Bell"
+  std::string_view words;    // cppcheck-suppress unusedStructMember ; "BEEP" or "UP, DOWN"
+  std::string_view meaning;  // cppcheck-suppress unusedStructMember ; "Attention Bell"
 };
 
 std::optional<HelpMeaning> split_help_text(std::string_view text) {

@@ -113,11 +113,11 @@ size_t MessageReader::header_end() const {
 void MessageReader::resynchronise(std::string_view problem) {
   log_ << "ruduro: " << problem << " in the input; skipped to the next header\n";
   log_.flush();
-  const size_t next = find_length_name(buffer_, start_ + 1);
+  const size_t next_header = find_length_name(buffer_, start_ + 1);
   // Without a next header only a name cut at the buffer's end may still
   // come; the rejected block is passed in any case.
-  start_ = next != std::string::npos
-               ? next
+  start_ = next_header != std::string::npos
+               ? next_header
                : std::max(start_ + 1, buffer_.size() - std::min(buffer_.size(), LENGTH_NAME.size()));
 }
 
