@@ -4,7 +4,7 @@
 # `setup.sh fuzz` adds clang and its libFuzzer runtime for `make fuzz`.
 set -eu
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3)
+packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3 nlohmann-json3-dev neovim)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
 fi

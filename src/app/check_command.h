@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/file_service.h"
+#include "syntax/file_kinds.h"
 #include "program_state.h"
 
 // Exit statuses of a check; a file not read wins over invalid lines.
@@ -33,13 +34,6 @@ struct CheckRequest {
   std::optional<FileKind> kind;    // the kind of every file; unset: by each name's extension
   std::vector<std::string> files;  // the names as given, in order
 };
-
-// The kind a --kind word names (macro, import or puzzle, any letter case).
-std::optional<FileKind> kind_named(std::string_view word);
-
-// The kind the extension of name gives (.MAM .MAG .MAQ .MAT .MAS, .IMP, .PZL,
-// any letter case); unset when it gives none.
-std::optional<FileKind> kind_of_file_name(std::string_view name);
 
 // Checks the files in turn through files: reports invalid lines on out, a
 // file that cannot be read or whose kind cannot be told and the summary on

@@ -1,5 +1,5 @@
-// The command line. A mode word first picks what the program does: --help
-// and --version stand alone; --check takes an optional --kind KIND (also
+// The command line. A mode word first picks what the program does: --help,
+// --version and --lsp stand alone; --check takes an optional --kind KIND (also
 // --kind=KIND) and one or more files. Without a mode the arguments are for
 // the editor: the options of EDITOR_OPTIONS in any order and at most one
 // PATH, with -- ending the options so a PATH or a file may begin with '-'.
@@ -24,6 +24,7 @@
 #include "files/name_entry.h"
 #include "host/file_service.h"
 #include "host/program_identity.h"
+#include "lsp/server.h"
 #include "syntax/file_kinds.h"
 
 namespace {
@@ -34,6 +35,7 @@ constexpr std::string_view OPTIONS_END = "--";
 constexpr std::string_view USAGE_TEXT =
     "Usage: ruduro [--mono|--color] [PATH]\n"
     "       ruduro --check [--kind KIND] FILE...\n"
+    "       ruduro --lsp\n"
     "       ruduro --help\n"
     "       ruduro --version\n"
     "\n"
@@ -52,6 +54,8 @@ constexpr std::string_view USAGE_TEXT =
     "                   invalid line as FILE:LINE:COLUMN: reason\n"
     "  --kind KIND      with --check: macro, import or puzzle for every FILE;\n"
     "                   otherwise the extension tells, in any letter case\n"
+    "  --lsp            serve the same rules to an editor as a language server\n"
+    "                   (Language Server Protocol on standard input and output)\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
@@ -143,16 +147,22 @@ int run_version(const Arguments& arguments, std::ostream& out, std::ostream& err
   return show(out, err, std::string(PROGRAM_NAME) + " " + std::string(PROGRAM_VERSION) + '\n');
 }
 
+int run_lsp(const Arguments& arguments, std::ostream& /*out*/, std::ostream& err) {
+  if (const int status = stand_alone(arguments, err)) return status;
+  return run_language_server(*make_standard_channel(), err);
+}
+
 // A mode: the first argument, and what runs the whole command line then.
 struct Mode {
   std::string_view word;
   int (*run)(const Arguments& arguments, std::ostream& out, std::ostream& err);
 };
 
-constexpr std::array<Mode, 3> MODES{{
+constexpr std::array<Mode, 4> MODES{{
     {"--check", run_check},
     {"--help", run_help},
     {"--version", run_version},
+    {"--lsp", run_lsp},
 }};
 
 const Mode* find_mode(std::string_view word) {

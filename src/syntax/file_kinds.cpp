@@ -7,6 +7,26 @@
 
 namespace {
 
+struct KindWord {
+  std::string_view word;
+  FileKind kind;
+};
+
+inline constexpr std::array<KindWord, 3> KIND_WORDS{{
+    {"macro", FileKind::Macro},
+    {"import", FileKind::Import},
+    {"puzzle", FileKind::Puzzle},
+}};
+
+// The extension of the last part of a path, the point included; empty when
+// it has none.
+std::string_view extension_of(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const size_t dot = base.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : base.substr(dot);
+}
+
 const LevelEntry* find_level(char letter) {
   for (const LevelEntry& entry : MACRO_LEVELS)
     if (entry.letter == letter) return &entry;
@@ -132,6 +152,18 @@ FunctionTypeRead read_function_type(const LineText& text) {
     if (!FUNCTION_TYPE_TABLE[c]) break;
   }
   return read;
+}
+
+std::optional<FileKind> kind_named(std::string_view word) {
+  for (const KindWord& entry : KIND_WORDS)
+    if (same_ignoring_case(word, entry.word)) return entry.kind;
+  return std::nullopt;
+}
+
+std::optional<FileKind> kind_of_file_name(std::string_view name) {
+  const std::optional<KindChoice> choice = kind_of_extension(extension_of(name));
+  if (!choice) return std::nullopt;
+  return choice->file_kind;
 }
 
 NumericCheck check_numeric_value(const NumericField& field) {

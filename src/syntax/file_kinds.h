@@ -49,6 +49,14 @@ inline constexpr std::array<KindEntry, 3> FILE_KINDS{{
     {FileKind::Puzzle, 'P', ".PZL"},
 }};
 
+// The kind a word names (macro, import or puzzle, any letter case).
+std::optional<FileKind> kind_named(std::string_view word);
+
+// The kind the extension of name gives (.MAM .MAG .MAQ .MAT .MAS, .IMP, .PZL,
+// any letter case); unset when it gives none. Only the last part of a path
+// counts.
+std::optional<FileKind> kind_of_file_name(std::string_view name);
+
 // kind_letter is M, I or P (upper case); level_letter, for M, is M, G, Q, T or S.
 // Sets the choice's file_kind and extension; an unknown letter changes nothing.
 void select_file_kind(KindChoice& choice, char kind_letter, char level_letter);

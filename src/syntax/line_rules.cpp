@@ -85,6 +85,22 @@ LineVerdict quoting_fault(int column, LineFault why, const unsigned char* chars,
   return verdict;
 }
 
+// Part of a typed word: printable ASCII but the blank.
+constexpr bool in_word(unsigned char c) { return c > ' ' && c < 127; }
+
+// A fault that quotes the word starting at column as typed, up to a blank or
+// a character that is no printable ASCII, upper-cased, with "..." when it is
+// longer than a reason shows.
+LineVerdict word_fault(const LineText& text, int column, LineFault why) {
+  std::array<unsigned char, SHOWN_CAPACITY> word{};
+  int count = 0;
+  int col = column;
+  for (; col <= LINE_WIDTH && in_word(text[col - 1]) && count < SHOWN_CAPACITY; ++col)
+    word[count++] = upper_case(text[col - 1]);
+  const bool goes_on = col <= LINE_WIDTH && in_word(text[col - 1]);
+  return quoting_fault(column, why, word.data(), count, goes_on);
+}
+
 LineVerdict numeric_fault(NumericCheck check, int column) {
   switch (check) {
     case NumericCheck::Valid:
@@ -144,8 +160,8 @@ LineVerdict judge_macro_command(const LineText& text, LineWalk& walk) {
   const CommandWordRead word = read_command_word(text, MACRO_COMMAND_COL);
   if (word.too_long) return fault(MACRO_COMMAND_COL, LineFault::CommandTooLong);
   const CommandWord* command = find_command(word.field);
-  if (command == nullptr)
-    return quoting_fault(MACRO_COMMAND_COL, LineFault::UnknownCommand, word.field.chars.data(), word.length, false);
+  // The word as typed, not only what the reader took of it: "ON_KEY", not "ON".
+  if (command == nullptr) return word_fault(text, MACRO_COMMAND_COL, LineFault::UnknownCommand);
   switch (command->effect) {
     case CommandEffect::None:
       break;
@@ -184,6 +200,10 @@ LineVerdict import_value_fault(const LineText& text, const ImportField& field, c
       // line has one, is a ninth character that the field cannot hold.
       if (check.position > IMPORT_FIELD_WIDTH && is_digit(text[check.position - 1]))
         return fault(2, LineFault::ImportValueTooLong);
+      // Nothing follows the point in the value: the point itself is at fault,
+      // so the column stays within the text.
+      if (text[check.position - 1] == ' ')
+        return fault(check.position - 1, LineFault::DigitAfterPointExpected);
       return fault(check.position, LineFault::DigitAfterPointExpected);
   }
   return {};
@@ -237,8 +257,11 @@ LineVerdict judge_function_type(const LineText& text) {
   // A letter or digit that ends the run is shown with it: "PARA#3", not "PARA#".
   const unsigned char after = read.field.chars[read.placed - 1];
   const bool show_after = !last_in_set && (is_digit(after) || (after >= 'A' && after <= 'Z'));
+  // "..." only when the run really goes on past the field.
+  const bool goes_on = last_in_set && read.placed == FUNCTION_FIELD_WIDTH &&
+                       FUNCTION_TYPE_TABLE[upper_case(text[FUNCTION_FIELD_WIDTH])];
   return quoting_fault(1, LineFault::UnknownFunctionType, read.field.chars.data(),
-                       show_after ? read.placed : run_length, last_in_set);
+                       show_after ? read.placed : run_length, goes_on);
 }
 
 LineVerdict judge_puzzle_line(const LineText& text) {

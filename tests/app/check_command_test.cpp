@@ -77,7 +77,7 @@ const ReportCase reason_cases[] = {
     {"Import reasons", "R.IMP", "  5\r\n123456789\r\na5\r\n5+\r\n5.\r\n 1234567.8\r\n+5\r\n5;x\r\n\x01\r\n", std::nullopt,
      {"R.IMP:1:2: value expected in column 1 or 2", "R.IMP:2:1: value longer than 8 characters",
       "R.IMP:3:1: 'a' not allowed in a value", "R.IMP:4:2: '+' not allowed in a value",
-      "R.IMP:5:3: digit expected after '.'", "R.IMP:6:2: value longer than 8 characters",
+      "R.IMP:5:2: digit expected after '.'", "R.IMP:6:2: value longer than 8 characters",
       "R.IMP:7:1: '+' not allowed in column 1", "R.IMP:8:2: a blank must follow the value",
       "R.IMP:9:1: '\\x01' not allowed in a value"}},
     {"Puzzle reasons", "R.PZL", "#LINE\r\n#100\r\n LINE\r\nLINE,x\r\nPARA#3 \r\nABCDEFGHIJ\r\nline \r\n#5\r\n",

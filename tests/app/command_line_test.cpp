@@ -94,6 +94,7 @@ const WrongUse wrong_uses[] = {
     {{"--", "A.MAM", "--mono"}, "ruduro: more than one PATH: 'A.MAM' and '--mono'"},
     {{"--help", "--version"}, "ruduro: unexpected argument '--version' after --help"},
     {{"--version", "x"}, "ruduro: unexpected argument 'x' after --version"},
+    {{"--lsp", "x"}, "ruduro: unexpected argument 'x' after --lsp"},
     {{"--check"}, "ruduro: --check needs at least one FILE"},
     {{"--check", "--kind", "macro"}, "ruduro: --check needs at least one FILE"},
     {{"--check", "A.MAM", "--kind"}, "ruduro: --kind needs a value: macro, import or puzzle"},
