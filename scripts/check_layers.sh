@@ -19,7 +19,7 @@ declare -A allowed=(
   [syntax]="host console"
   [editor]="host console syntax"
   [files]="host console syntax"
-  [app]="host console syntax editor files"
+  [app]="host console syntax editor files lsp"
   [lsp]="host syntax"
 )
 curses_file="src/console/terminal_host.cpp"

@@ -17,7 +17,7 @@
 #include <ostream>
 
 #include "host/fatal.h"
-#include "editor/record_reader.h"
+#include "syntax/record_reader.h"
 #include "host/file_service.h"
 #include "syntax/file_kinds.h"
 #include "syntax/line_examiner.h"

@@ -19,7 +19,7 @@
 #include "host/fatal.h"
 #include "console/presentation.h"
 #include "editor/line_list.h"
-#include "editor/record_reader.h"
+#include "syntax/record_reader.h"
 #include "host/file_service.h"
 
 namespace {

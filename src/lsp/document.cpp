@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "editor/record_reader.h"
+#include "syntax/record_reader.h"
 #include "syntax/line_examiner.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "editor/editor_state.h"
+#include "syntax/line_text.h"
 
 // One record as loading sees it.
 struct Record {

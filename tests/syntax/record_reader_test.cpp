@@ -4,7 +4,7 @@
 // blocks of random sizes. The model reads the whole file at once, so it
 // needs no restart; the reader must hand over the same records with the same
 // numbers and the same kept flags.
-#include "editor/record_reader.h"
+#include "syntax/record_reader.h"
 
 #include <gtest/gtest.h>
 
