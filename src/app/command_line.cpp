@@ -23,6 +23,7 @@
 #include "app/check_command.h"
 #include "files/name_entry.h"
 #include "host/file_service.h"
+#include "host/printer_sink.h"
 #include "host/program_identity.h"
 #include "lsp/server.h"
 #include "syntax/file_kinds.h"
@@ -277,6 +278,7 @@ int settle_path(std::string_view path, std::ostream& err, StartRequest& start) {
     const std::string problem = name_problem(parts.name);
     if (!problem.empty()) return refuse(err, path, problem);
   }
+  anchor_printer_path();
   if (!parts.folder.empty() && chdir(parts.folder.c_str()) != 0) return refuse(err, path, folder_problem(parts.folder, errno));
   start.file_name = parts.name;
   return RUN_THE_EDITOR;

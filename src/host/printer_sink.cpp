@@ -312,6 +312,8 @@ bool device_exists(const char* path) {
   return stat(path, &st) == 0;
 }
 
+bool names_spooler(std::string_view name) { return name == "lp" || name.starts_with("lp:"); }
+
 }  // namespace
 
 std::unique_ptr<PrinterSink> make_printer_sink() {
@@ -325,4 +327,13 @@ std::unique_ptr<PrinterSink> make_printer_sink() {
   if (default_destination()) return std::make_unique<SpoolerSink>(std::nullopt);
   if (device_exists("/dev/usb/lp0")) return std::make_unique<DeviceSink>("/dev/usb/lp0");
   return std::make_unique<DeviceSink>("/dev/lp0");
+}
+
+void anchor_printer_path() {
+  const char* named = std::getenv("RUDURO_PRINTER");
+  if (named == nullptr || named[0] == '\0' || named[0] == '/' || names_spooler(named)) return;
+  std::vector<char> folder(PATH_MAX);
+  if (getcwd(folder.data(), folder.size()) == nullptr) return;
+  const std::string absolute = std::string(folder.data()) + "/" + named;
+  setenv("RUDURO_PRINTER", absolute.c_str(), 1);
 }

@@ -15,3 +15,7 @@ struct PrinterSink {
 
 // The sink named by RUDURO_PRINTER, or the default of the host.
 std::unique_ptr<PrinterSink> make_printer_sink();
+// Makes a relative device or file path in RUDURO_PRINTER absolute against the
+// current folder, so that entering another folder before the sink opens
+// keeps the printer the user named. Spooler names and absolute paths stay.
+void anchor_printer_path();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -170,6 +171,36 @@ TEST(CommandLine, EditorOptionsAndPathInAnyOrder) {
     EXPECT_EQ(o.start.file_name, c.file_name);
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.path() / c.folder))
         << std::filesystem::current_path();
+  }
+}
+
+// A printer named by a relative path is the one beside the user, not one in
+// the folder the PATH enters; spooler names and absolute paths stay as given.
+struct PrinterNaming {
+  const char* named;     // RUDURO_PRINTER before the command line
+  const char* expected;  // RUDURO_PRINTER after it; "@/" stands for the start folder
+};
+
+const PrinterNaming printer_namings[] = {
+    {"listing.txt", "@/listing.txt"},
+    {"out/listing.txt", "@/out/listing.txt"},
+    {"/dev/lp0", "/dev/lp0"},
+    {"lp", "lp"},
+    {"lp:desk", "lp:desk"},
+};
+
+TEST(CommandLine, AnEnteredFolderKeepsTheNamedPrinter) {
+  for (const PrinterNaming& c : printer_namings) {
+    SCOPED_TRACE(c.named);
+    TempFolder folder;
+    make_editor_fixture();
+    setenv("RUDURO_PRINTER", c.named, 1);
+    const Outcome o = run({"sub/OLD.MAM"});
+    std::string expected = c.expected;
+    if (expected.starts_with("@/")) expected = std::filesystem::path(folder.path()).string() + expected.substr(1);
+    EXPECT_EQ(o.status, RUN_THE_EDITOR);
+    EXPECT_EQ(std::getenv("RUDURO_PRINTER"), expected);
+    unsetenv("RUDURO_PRINTER");
   }
 }
 
