@@ -3,12 +3,13 @@
 // loop does (0 to handle_extended_key, other keys to handle_plain_key), with
 // the answers of F1, F9 and the slot messages queued behind their keys.
 // Prints the time per key of the first and the last thousand keys and of
-// every block between, and compares the growth of resident memory and of the
-// line pool with the lines the keys added and deleted.
+// every block between, the mean and the slowest of each key, and resident
+// memory per line after loading, after the keys, and after every line has
+// been written again at its full width (the most an edited line can cost).
 // Usage: editor_endurance [KEYS [LINES [SEED]]] (200000, 1000000, 1)
-// Exit status 1 when a key left queued keys unread, when the pool's live
-// nodes disagree with the lines counted, or when memory grew beyond the lines
-// added (plus one chunk of the pool).
+// Exit status 1 when a key left queued keys unread, when the list's line
+// count disagrees with the lines the keys added and deleted, or when memory
+// per line passed MOST_BYTES_PER_LINE.
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,9 +42,9 @@ constexpr int PG_UP = scan::PGUP, PG_DN = scan::PGDN;
 using plain_key::BACKSPACE, plain_key::TAB, plain_key::ESC;
 constexpr int RET = plain_key::ENTER;
 
-// The pool's largest chunk: 4 MiB of whole pages. Memory may run ahead of
-// the lines by at most one such chunk, whose first pages are being filled.
-constexpr double CHUNK_SLACK_BYTES = 4.0 * 1024 * 1024;
+// What a line cost when each was a node of 76 characters and two links: the
+// bound for a list whose every line has been edited.
+constexpr double MOST_BYTES_PER_LINE = 96.0;
 
 enum class KeyKind { Character, Plain, Extended };
 
@@ -149,7 +150,7 @@ void queue_answers(EnduranceHost& host, const KeyChoice& key, const ProgramState
 
 // Lines a key is about to add (+1) or take away (-1), by the editor's rules.
 int line_change(const KeyChoice& key, const ProgramState& state) {
-  if (key.kind == KeyKind::Plain && key.code == RET) return state.view.current_line == state.lines.tail ? 1 : 0;
+  if (key.kind == KeyKind::Plain && key.code == RET) return state.view.current_line == last_line(state.lines) ? 1 : 0;
   if (key.kind != KeyKind::Extended) return 0;
   switch (key.code) {
     case F7:
@@ -159,7 +160,7 @@ int line_change(const KeyChoice& key, const ProgramState& state) {
     case F10:
       return state.slots.restore_slot_full ? 1 : 0;
     case F8:
-      return state.lines.head == state.lines.tail ? 0 : -1;
+      return line_count(state.lines) == 1 ? 0 : -1;
     default:
       return 0;
   }
@@ -179,7 +180,7 @@ void open_editor(ProgramState& state) {
   set_full_screen(state.console);
   state.scheme.base_delay = 500;
   set_edit_window(state.console);
-  state.view.current_line = state.lines.head;
+  state.view.current_line = 0;
   state.view.cursor_row = 1;
   state.view.cursor_col = 1;
   align_view(state, ViewDirection::Down);
@@ -195,6 +196,7 @@ struct Timing {
   std::array<double, 1000> block_sum{};  // total microseconds of each block of keys
   std::array<double, KEY_COUNT> key_sum{};  // total microseconds of each key of the table
   std::array<long, KEY_COUNT> key_presses{};  // how often each key was pressed
+  std::array<double, KEY_COUNT> key_max{};  // the slowest press of each key, microseconds
 };
 
 double mean(const std::array<double, SAMPLE>& v) {
@@ -247,15 +249,14 @@ int main(int argc, char** argv) {
   std::mt19937 rng(seed);
   const int total = total_weight();
   auto timing = std::make_unique<Timing>();
-  const size_t live_at_start = state.lines.pool.live;
-  const size_t chunks_at_start = state.lines.pool.chunks.size();
-  size_t peak_live = live_at_start;
+  const size_t lines_at_start = line_count(state.lines);
+  const size_t blocks_at_start = state.lines.blocks.size();
   long added = 0;
   long deleted = 0;
   const double resident_at_start = resident_anonymous_bytes();
-  std::printf("file: %zu lines loaded, resident %.1f MiB for them (%.1f bytes a line); node %zu bytes\n",
-              live_at_start, (resident_at_start - before_load) / 1048576.0,
-              (resident_at_start - before_load) / static_cast<double>(live_at_start), sizeof(LineNode));
+  std::printf("file: %zu lines loaded, resident %.1f MiB for them (%.1f bytes a line)\n", lines_at_start,
+              (resident_at_start - before_load) / 1048576.0,
+              (resident_at_start - before_load) / static_cast<double>(lines_at_start));
 
   for (long step = 0; step < keys; ++step) {
     const size_t index = pick(rng, total);
@@ -284,20 +285,17 @@ int main(int argc, char** argv) {
     }
     if (change > 0) added += change;
     if (change < 0) deleted -= change;
-    peak_live = std::max(peak_live, state.lines.pool.live);
     if (step < SAMPLE) timing->first[static_cast<size_t>(step)] = us;
     timing->last[static_cast<size_t>(step % SAMPLE)] = us;
     timing->block_sum[static_cast<size_t>(step / block)] += us;
     timing->key_sum[index] += us;
     ++timing->key_presses[index];
+    timing->key_max[index] = std::max(timing->key_max[index], us);
   }
 
   const double resident_at_end = resident_anonymous_bytes();
   const long net = added - deleted;
-  const long live_change = static_cast<long>(state.lines.pool.live) - static_cast<long>(live_at_start);
-  const double node = sizeof(LineNode);
-  const double peak_bytes = static_cast<double>(peak_live - live_at_start) * node;
-  const double growth = resident_at_end - resident_at_start;
+  const long line_change = static_cast<long>(line_count(state.lines)) - static_cast<long>(lines_at_start);
 
   std::printf("keys: %ld, seed %u, %ld sounds; lines now %zu\n", keys, seed, host.sounds(), line_count(state.lines));
   print_sample("first 1000 keys", timing->first);
@@ -316,29 +314,40 @@ int main(int argc, char** argv) {
     std::printf("  keys %7ld..%7ld  %.3f us per key\n", b * block + 1, b * block + in_block,
                 timing->block_sum[static_cast<size_t>(b)] / static_cast<double>(in_block));
   }
-  std::printf("per key:");
+  std::printf("per key (presses x mean, slowest):");
+  double slowest = 0;
   for (size_t i = 0; i < KEY_COUNT; ++i) {
     const long n = timing->key_presses[i];
-    std::printf("%s %s %ld x %.2f us", i % 6 == 0 ? "\n " : ",", KEYS[i].name, n,
-                n == 0 ? 0.0 : timing->key_sum[i] / static_cast<double>(n));
+    std::printf("%s %s %ld x %.2f us, %.0f us", i % 4 == 0 ? "\n " : ";", KEYS[i].name, n,
+                n == 0 ? 0.0 : timing->key_sum[i] / static_cast<double>(n), timing->key_max[i]);
+    // F1 and F9 wait for their answers on the scripted clock; they edit nothing.
+    if (KEYS[i].code != F1 && KEYS[i].code != F9) slowest = std::max(slowest, timing->key_max[i]);
   }
-  std::printf("\n");
-  std::printf("lines: %ld added (RET at the end, F7, F6, F10), %ld deleted (F8), net %+ld; pool live %+ld, peak +%zu\n",
-              added, deleted, net, live_change, peak_live - live_at_start);
-  std::printf("memory: lines added net %.1f KiB, at peak %.1f KiB; resident %+.1f KiB; pool chunks %zu -> %zu\n",
-              static_cast<double>(net) * node / 1024.0, peak_bytes / 1024.0, growth / 1024.0, chunks_at_start,
-              state.lines.pool.chunks.size());
+  std::printf("\nslowest editing key: %.0f us\n", slowest);
+  std::printf("lines: %ld added (RET at the end, F7, F6, F10), %ld deleted (F8), net %+ld; the list %+ld\n", added,
+              deleted, net, line_change);
 
-  if (live_change != net) {
-    std::printf("FAIL: the pool's live nodes changed by %+ld, the keys made %+ld lines\n", live_change, net);
+  // Every line written again at its full width, none blank: what a list
+  // whose every line was edited can cost at most.
+  const size_t blocks_after_keys = state.lines.blocks.size();
+  LineChars full;
+  for (size_t i = 0; i < full.size(); ++i) full[i] = static_cast<unsigned char>('A' + i % 26);
+  const size_t count = line_count(state.lines);
+  for (LineIndex line = 0; line < count; ++line) write_line(state.lines, line, full);
+  const double resident_full = resident_anonymous_bytes();
+  const auto per_line = [&](double resident, size_t lines) { return (resident - before_load) / static_cast<double>(lines); };
+  std::printf("memory per line: loaded %.1f B, after the keys %.1f B, every line full width %.1f B; blocks %zu -> %zu -> %zu\n",
+              per_line(resident_at_start, lines_at_start), per_line(resident_at_end, count),
+              per_line(resident_full, count), blocks_at_start, blocks_after_keys, state.lines.blocks.size());
+
+  if (line_change != net) {
+    std::printf("FAIL: the list changed by %+ld lines, the keys made %+ld\n", line_change, net);
     return 1;
   }
-  const double allowed = std::max(0.0, peak_bytes) + CHUNK_SLACK_BYTES;
-  if (growth > allowed) {
-    std::printf("FAIL: resident memory grew %.1f KiB, beyond the %.1f KiB of the lines at peak and one chunk\n",
-                growth / 1024.0, allowed / 1024.0);
+  if (per_line(resident_full, count) > MOST_BYTES_PER_LINE) {
+    std::printf("FAIL: more than %.0f bytes a line with every line at full width\n", MOST_BYTES_PER_LINE);
     return 1;
   }
-  std::printf("ok: resident growth within the lines at peak plus one pool chunk (%.1f KiB)\n", allowed / 1024.0);
+  std::printf("ok: at most %.0f bytes a line with every line at full width\n", MOST_BYTES_PER_LINE);
   return 0;
 }

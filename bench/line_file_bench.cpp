@@ -76,7 +76,7 @@ void BM_LoadLines(benchmark::State& bench) {
   BenchState b(bench.range(0));
   for (auto _ : bench) {
     load_lines(b.state);
-    benchmark::DoNotOptimize(b.state.lines.tail);
+    benchmark::DoNotOptimize(b.state.lines.count);
     bench.PauseTiming();
     if (line_count(b.state.lines) != static_cast<size_t>(bench.range(0))) bench.SkipWithError("wrong line count");
     release_lines(b.state);
@@ -116,7 +116,7 @@ void BM_ResidentBytesPerLine(benchmark::State& bench) {
       malloc_trim(0);  // freed memory of the parent would hide the cost
       const double before = resident_anonymous_bytes();
       load_lines(b.state);
-      const double result = (resident_anonymous_bytes() - before) / static_cast<double>(b.state.lines.pool.live);
+      const double result = (resident_anonymous_bytes() - before) / static_cast<double>(line_count(b.state.lines));
       if (write(fds[1], &result, sizeof result) != sizeof result) _exit(1);
       _exit(0);
     }

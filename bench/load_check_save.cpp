@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   load_lines(state);
   const double load = seconds_since(start);
-  const double per_line = (resident_anonymous_bytes() - resident_before) / static_cast<double>(state.lines.pool.live);
+  const double per_line = (resident_anonymous_bytes() - resident_before) / static_cast<double>(line_count(state.lines));
   start = std::chrono::steady_clock::now();
   check_syntax(state, FileKind::Macro);
   const double check = seconds_since(start);
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   const int code = save_lines(state);
   const double save = seconds_since(start);
   std::fprintf(stderr, "lines %zu  load %.3f s  check %.3f s (%s)  save %.3f s (code %d)  resident %.2f bytes/line\n",
-               state.lines.pool.live, load, check, state.check.syntax_ok ? "valid" : "error found", save, code,
+               line_count(state.lines), load, check, state.check.syntax_ok ? "valid" : "error found", save, code,
                per_line);
   return code;
 }

@@ -19,9 +19,10 @@
 // Properties after every key: the list and view invariants (editor_fault),
 // and for F9 answered Y with a willing printer, every line in the listing.
 // At ESC the check agrees with first_invalid_line; a save writes what a
-// reload gives back; a new edit cycle starts from an empty pool.
+// reload gives back; a new edit cycle starts from an empty list.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,7 +137,7 @@ void enter_editor(ProgramState& state) {
 void open_file(ProgramState& state) {
   set_edit_window(state.console);
   load_lines(state);
-  state.view.current_line = state.lines.head;
+  state.view.current_line = 0;
   state.view.cursor_row = 1;
   state.view.cursor_col = 1;
   align_view(state, ViewDirection::Down);
@@ -165,27 +166,27 @@ void save_and_reload(Session& session) {
 // saved one in a new edit cycle), each answered by the next key.
 void leave_editor(Session& session) {
   ProgramState& state = session.state;
-  const LineNode* bad = first_invalid_line(state.lines, session.kind);
+  const std::optional<LineIndex> bad = first_invalid_line(state.lines, session.kind);
   check_syntax(state, session.kind);
-  FUZZ_REQUIRE(state.check.syntax_ok == (bad == nullptr), "check_syntax agrees with first_invalid_line");
-  if (bad != nullptr) {
-    FUZZ_REQUIRE(state.view.current_line == bad, "check_syntax makes the bad line current");
-    align_view(state, bad == state.lines.tail ? ViewDirection::Up : ViewDirection::Down);
+  FUZZ_REQUIRE(state.check.syntax_ok == !bad.has_value(), "check_syntax agrees with first_invalid_line");
+  if (bad) {
+    FUZZ_REQUIRE(state.view.current_line == *bad, "check_syntax makes the bad line current");
+    align_view(state, *bad == last_line(state.lines) ? ViewDirection::Up : ViewDirection::Down);
     redraw(state);
   }
   set_emphasis(state.console, state.scheme, false);
   go_to(state.console, state.view.cursor_col, state.view.cursor_row);
-  write_char(state.console, state.view.current_line->text[state.view.cursor_col - 1]);
+  write_char(state.console, char_at(state.lines, state.view.current_line, state.view.cursor_col));
   set_emphasis(state.console, state.scheme, true);
   set_full_screen(state.console);
-  if (bad != nullptr) {
+  if (bad) {
     warn_syntax_error(state);
     if (!state.check.leave_with_error) return enter_editor(state);
   }
   if (upper_key(read_key(state.console)) == 'Y') save_and_reload(session);
   if (upper_key(read_key(state.console)) == 'N') {
     release_lines(state);
-    FUZZ_REQUIRE(state.lines.pool.live == 0 && state.lines.head == nullptr, "the list is released whole");
+    FUZZ_REQUIRE(line_count(state.lines) == 0 && state.lines.blocks.empty(), "the list is released whole");
     return open_file(state);
   }
   enter_editor(state);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,17 +183,11 @@ size_t walk_lines(FileKind kind, const std::vector<Line>& lines) {
 struct Session {
   ScriptedHost host;
   ProgramState state;
-  std::vector<LineNode*> nodes;
 
   explicit Session(const std::vector<Line>& lines) {
     attach_host(state.console, &host);
-    for (const Line& line : lines) {
-      LineNode* node = new_blank_line(state);
-      std::memcpy(node->text, line.text, LINE_WIDTH);
-      append_after_tail(state.lines, node);
-      nodes.push_back(node);
-    }
-    state.view.current_line = state.lines.tail;
+    for (const Line& line : lines) append_packed_line(state.lines, line.text, LINE_WIDTH);
+    state.view.current_line = last_line(state.lines);
     set_edit_window(state.console);
   }
 };
@@ -200,22 +195,24 @@ struct Session {
 void check_whole_list(FileKind kind, const std::vector<Line>& lines, size_t first_invalid, int answer) {
   Session session(lines);
   ProgramState& state = session.state;
-  LineNode* expected = first_invalid == lines.size() ? nullptr : session.nodes[first_invalid];
+  const std::optional<LineIndex> expected =
+      first_invalid == lines.size() ? std::nullopt : std::optional<LineIndex>(first_invalid);
   FUZZ_REQUIRE(first_invalid_line(state.lines, kind) == expected, "first_invalid_line disagrees with the walk");
 
   state.check.leave_with_error = true;
   check_syntax(state, kind);
-  FUZZ_REQUIRE(state.check.syntax_ok == (expected == nullptr), "check_syntax disagrees with the walk");
+  FUZZ_REQUIRE(state.check.syntax_ok == !expected.has_value(), "check_syntax disagrees with the walk");
   FUZZ_REQUIRE(!state.check.leave_with_error, "check_syntax clears leave_with_error");
-  FUZZ_REQUIRE(state.view.current_line == (expected != nullptr ? expected : state.lines.tail),
+  FUZZ_REQUIRE(state.view.current_line == expected.value_or(last_line(state.lines)),
                "check_syntax moves current_line only to the bad line");
   for (size_t i = 0; i < lines.size(); ++i)
-    FUZZ_REQUIRE(std::memcmp(session.nodes[i]->text, lines[i].text, LINE_WIDTH) == 0, "check_syntax changed a line");
+    FUZZ_REQUIRE(std::memcmp(line_chars(state.lines, i).data(), lines[i].text, LINE_WIDTH) == 0,
+                 "check_syntax changed a line");
   const Console& con = state.console;
   FUZZ_REQUIRE(con.win_x1 == EDIT_X1 && con.win_y1 == EDIT_Y1 && con.win_x2 == EDIT_X2 && con.win_y2 == EDIT_Y2,
                "check_syntax leaves the edit window in force");
   FUZZ_REQUIRE(where_x(con) == 1 && where_y(con) == 1, "check_syntax leaves the cursor at the window's top-left");
-  if (expected == nullptr) return;
+  if (!expected) return;
 
   set_full_screen(state.console);
   set_emphasis(state.console, state.scheme, true);

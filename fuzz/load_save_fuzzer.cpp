@@ -80,7 +80,7 @@ std::string saved_form(const Lines& lines) {
 
 void require_list_holds(const ProgramState& state, const Lines& expected, const char* when) {
   FUZZ_REQUIRE(line_list_consistent(state.lines), when);
-  FUZZ_REQUIRE(state.lines.pool.live == expected.size(), when);
+  FUZZ_REQUIRE(line_count(state.lines) == expected.size(), when);
   const Lines got = list_lines(state);
   FUZZ_REQUIRE(got == expected, std::string(when) + lines_differ(got, expected));
 }

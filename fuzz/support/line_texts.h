@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "editor/line_list.h"
 #include "program_state.h"
 #include "support/property.h"
 
@@ -44,8 +45,10 @@ inline Lines without_dropped_blanks(const Lines& lines) {
 
 inline Lines list_lines(const ProgramState& state) {
   Lines lines;
-  for (const LineNode* node = state.lines.head; node != nullptr; node = node->next)
-    lines.emplace_back(reinterpret_cast<const char*>(node->text), LINE_WIDTH);
+  for (LineIndex line = 0; line < line_count(state.lines); ++line) {
+    const LineChars chars = line_chars(state.lines, line);
+    lines.emplace_back(reinterpret_cast<const char*>(chars.data()), LINE_WIDTH);
+  }
   return lines;
 }
 

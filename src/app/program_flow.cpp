@@ -181,7 +181,7 @@ void form_backup_name(ProgramState& state) {
 }
 
 void show_first_lines(ProgramState& state) {
-  state.view.current_line = state.lines.head;
+  state.view.current_line = 0;
   state.view.cursor_row = 1;
   state.view.cursor_col = 1;
   align_view(state, ViewDirection::Down);
@@ -211,7 +211,7 @@ void run_key_loop(ProgramState& state) {
 }
 
 void bring_bad_line_into_view(ProgramState& state) {
-  const bool last = state.view.current_line == state.lines.tail;
+  const bool last = state.view.current_line == last_line(state.lines);
   align_view(state, last ? ViewDirection::Up : ViewDirection::Down);
   redraw(state);
 }
@@ -221,7 +221,7 @@ void draw_cursor_cell_plain(ProgramState& state) {
   const EditView& view = state.view;
   set_emphasis(state.console, state.scheme, false);
   go_to(state.console, view.cursor_col, view.cursor_row);
-  write_char(state.console, view.current_line->text[view.cursor_col - 1]);
+  write_char(state.console, char_at(state.lines, view.current_line, view.cursor_col));
   set_emphasis(state.console, state.scheme, true);
   set_full_screen(state.console);
 }
@@ -290,7 +290,7 @@ void work_on_named_file(ProgramState& state) {
   if (state.naming.found_existing) {
     read_edit_file(state);
   } else {
-    append_marked_line(state);
+    insert_marked_line(state.lines, 0);
   }
   form_backup_name(state);
   show_first_lines(state);

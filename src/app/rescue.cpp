@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "editor/line_file.h"
+#include "editor/line_list.h"
 #include "host/fatal.h"
 #include "host/full_write.h"
 
@@ -82,19 +83,18 @@ int create_rescue_file(const EditFileName& edit_file, RescueName& chosen) {
 bool write_all(int fd, const char* data, size_t size) { return write_fully(fd, data, size, OnInterrupt::Repeat) == 0; }
 
 
-// Every line from head, as save_lines writes it. The walk is bounded by the
-// nodes in use, so a chain caught half-changed cannot loop for ever.
+// Every line from head, as save_lines writes it.
 bool write_lines(int fd, const LineList& lines) {
   size_t used = 0;
-  size_t nodes_left = lines.pool.live;
-  for (const LineNode* line = lines.head; line != nullptr && nodes_left > 0; line = line->next, --nodes_left) {
+  bool written = visit_packed_lines(lines, [fd, &used](const unsigned char* chars, size_t length) {
     if (BUFFER_SIZE - used < LINE_WIDTH + 2) {
       if (!write_all(fd, write_buffer, used)) return false;
       used = 0;
     }
-    used += put_record(line, write_buffer + used);
-  }
-  return write_all(fd, write_buffer, used);
+    used += put_record(chars, length, write_buffer + used);
+    return true;
+  });
+  return written && write_all(fd, write_buffer, used);
 }
 
 // The new name's entry reaches the disk as well; a folder that cannot be
@@ -141,10 +141,10 @@ const char* rescue_handler(void* context, int signal_number) {
 void install_rescue(ProgramState& state) { install_rescue_handler(rescue_handler, &state); }
 
 const char* rescue_open_file(const ProgramState& state, int signal_number) {
-  if (state.lines.head == nullptr) return nullptr;
-  // Memory that ran out while the file was read left part of it in the list
-  // (the view is set only once it is whole): the file on disk is the text.
-  if (signal_number == OUT_OF_MEMORY_CAUSE && state.view.current_line == nullptr) return nullptr;
+  if (line_count(state.lines) == 0) return nullptr;
+  // Memory that ran out while the file was read left part of it in the list:
+  // the file on disk is the text.
+  if (signal_number == OUT_OF_MEMORY_CAUSE && state.lines.reading) return nullptr;
   EditFileName edit_file;
   RescueName chosen;
   char cause_buffer[48];

@@ -51,52 +51,56 @@ INVARIANT_CHECK bool shows_plain(const ProgramState& state, Attribute attr) {
   return (attr & test.mask) == test.plain;
 }
 
-// One window row: the line's characters (blanks below the last line) up to
-// last_col, plain but for the emphasised cursor cell (cursor_col, 0: none).
-INVARIANT_CHECK bool window_row_holds(const AttrTest& test, const Cell* cells, const LineNode* line, int last_col,
+// One window row: the line's characters (blanks below the last line, chars
+// null) up to last_col, plain but for the emphasised cursor cell
+// (cursor_col, 0: none).
+INVARIANT_CHECK bool window_row_holds(const AttrTest& test, const Cell* cells, const LineChars* chars, int last_col,
                                       int cursor_col) {
   bool holds = true;
   for (int col = 1; col <= last_col; ++col) {
     const Cell& cell = cells[col - 1];
-    const uint8_t want = line == nullptr ? ' ' : line->text[col - 1];
+    const uint8_t want = chars == nullptr ? ' ' : (*chars)[static_cast<size_t>(col - 1)];
     const Attribute attr = col == cursor_col ? test.emphasised : test.plain;
     holds &= cell.ch == want && (cell.attr & test.mask) == attr;
   }
   return holds;
 }
 
+// The line shown on window row `row`; past bottom_line the row is blank.
+INVARIANT_CHECK bool row_shows_a_line(const EditView& view, int row) {
+  return view.top_line + static_cast<LineIndex>(row - 1) <= view.bottom_line;
+}
+
 INVARIANT_CHECK bool window_holds(const ProgramState& state) {
   const AttrTest test = attr_test(state);
   const EditView& view = state.view;
-  const LineNode* line = view.top_line;
   for (int row = 1; row <= VIEW_ROWS; ++row) {
     const Cell* cells = &cell_at(state.console, EDIT_X1, EDIT_Y1 + row - 1);
-    const int last_col = line == nullptr ? LINE_WIDTH + 1 : LINE_WIDTH;
-    const int cursor_col = line != nullptr && line == view.current_line ? view.cursor_col : 0;
-    if (!window_row_holds(test, cells, line, last_col, cursor_col)) return false;
-    if (line != nullptr) line = line == view.bottom_line ? nullptr : line->next;
+    const LineIndex line = view.top_line + static_cast<LineIndex>(row - 1);
+    const bool shown = row_shows_a_line(view, row);
+    const LineChars chars = shown ? line_chars(state.lines, line) : LineChars{};
+    const int last_col = shown ? LINE_WIDTH : LINE_WIDTH + 1;
+    const int cursor_col = shown && line == view.current_line ? view.cursor_col : 0;
+    if (!window_row_holds(test, cells, shown ? &chars : nullptr, last_col, cursor_col)) return false;
   }
   return true;
 }
 
-INVARIANT_CHECK bool in_list(const LineList& list, const LineNode* node) {
-  for (const LineNode* line = list.head; line != nullptr; line = line->next)
-    if (line == node) return true;
-  return false;
-}
+INVARIANT_CHECK bool in_list(const LineList& list, LineIndex line) { return line < line_count(list); }
 
 INVARIANT_CHECK std::string cell_place(int row, int col) {
   return "window row " + std::to_string(row) + " column " + std::to_string(col);
 }
 
-// The text is composed only for a fault.
-INVARIANT_CHECK std::string cell_fault(const ProgramState& state, const LineNode* line, int row, int col) {
+// The text is composed only for a fault; chars is null below the last line.
+INVARIANT_CHECK std::string cell_fault(const ProgramState& state, const LineChars* chars, LineIndex line, int row,
+                                       int col) {
   const EditView& view = state.view;
   const Cell& cell = cell_at(state.console, EDIT_X1 + col - 1, EDIT_Y1 + row - 1);
-  const uint8_t want = line == nullptr ? ' ' : line->text[col - 1];
+  const uint8_t want = chars == nullptr ? ' ' : (*chars)[static_cast<size_t>(col - 1)];
   if (cell.ch != want)
     return cell_place(row, col) + " shows " + std::to_string(cell.ch) + ", the line holds " + std::to_string(want);
-  const bool cursor_cell = line != nullptr && line == view.current_line && col == view.cursor_col;
+  const bool cursor_cell = chars != nullptr && line == view.current_line && col == view.cursor_col;
   if (cursor_cell ? shows_emphasised(state, cell.attr) : shows_plain(state, cell.attr)) return {};
   return cell_place(row, col) + " has attribute " + std::to_string(cell.attr) + (cursor_cell ? " on" : " off") +
          " the cursor cell";
@@ -106,25 +110,22 @@ INVARIANT_CHECK std::string cell_fault(const ProgramState& state, const LineNode
 // named; below the last line the window is blank up to its last column.
 INVARIANT_CHECK std::string window_fault(const ProgramState& state) {
   if (window_holds(state)) return "";
-  const LineNode* line = state.view.top_line;
   for (int row = 1; row <= VIEW_ROWS; ++row) {
-    const int last_col = line == nullptr ? LINE_WIDTH + 1 : LINE_WIDTH;
+    const LineIndex line = state.view.top_line + static_cast<LineIndex>(row - 1);
+    const bool shown = row_shows_a_line(state.view, row);
+    const LineChars chars = shown ? line_chars(state.lines, line) : LineChars{};
+    const int last_col = shown ? LINE_WIDTH : LINE_WIDTH + 1;
     for (int col = 1; col <= last_col; ++col) {
-      std::string fault = cell_fault(state, line, row, col);
+      std::string fault = cell_fault(state, shown ? &chars : nullptr, line, row, col);
       if (!fault.empty()) return fault;
     }
-    if (line != nullptr) line = line == state.view.bottom_line ? nullptr : line->next;
   }
   return "the window differs from its lines";
 }
 
 INVARIANT_CHECK std::string list_fault(const LineList& lines) {
-  if (!line_list_consistent(lines)) return "line list links broken";
-  if (lines.head == nullptr) return "the list has no line";
-  const size_t count = line_count(lines);
-  if (lines.pool.live != count)
-    return "the pool counts " + std::to_string(lines.pool.live) + " lines in use, the list holds " +
-           std::to_string(count);
+  if (!line_list_consistent(lines)) return "line list blocks inconsistent";
+  if (line_count(lines) == 0) return "the list has no line";
   return "";
 }
 

@@ -1,6 +1,5 @@
-// The invariants that hold between two editor keys, written once: the list
-// links both ways from head to tail, at least one line, every node in use
-// being in the list; the view's lines being lines of the list with
+// The invariants that hold between two editor keys, written once: the list's
+// blocks (editor/line_list.h), at least one line; the view's lines being lines of the list with
 // current_line between top_line and bottom_line on cursor_row; the edit
 // window in force with the console cursor on the cursor cell; and the window
 // rows showing the lines from top_line, plain but for the emphasised cursor

@@ -25,10 +25,11 @@ using KeyOperation = void (*)(ProgramState&);
 
 constexpr int TAB_STEP = 10;
 
-// Hands out the cell for writing, so the state it belongs to is not const.
-// cppcheck-suppress constParameter
-unsigned char& cell_under_cursor(ProgramState& state) {
-  return state.view.current_line->text[state.view.cursor_col - 1];
+// Stores c in the cursor's column of the current line.
+void set_cell_under_cursor(ProgramState& state, unsigned char c) {
+  LineChars chars = line_chars(state.lines, state.view.current_line);
+  chars[static_cast<size_t>(state.view.cursor_col - 1)] = c;
+  write_line(state.lines, state.view.current_line, chars);
 }
 
 // A move that may not happen: the cursor cell is drawn again where it is.
@@ -45,7 +46,7 @@ void move_to_column(ProgramState& state, int col) {
 }
 
 // current_line left the window: place the window around it and draw it all.
-void realign(ProgramState& state, LineNode* line, ViewDirection direction) {
+void realign(ProgramState& state, LineIndex line, ViewDirection direction) {
   unhighlight_cell(state);
   state.view.current_line = line;
   align_view(state, direction);
@@ -77,20 +78,20 @@ void left_right_on_line(ProgramState& state) {
 
 void cursor_up(ProgramState& state) {
   EditView& view = state.view;
-  if (view.current_line == state.lines.head) return stay(state);
-  if (view.current_line == view.top_line) return realign(state, view.current_line->prev, ViewDirection::Up);
+  if (view.current_line == 0) return stay(state);
+  if (view.current_line == view.top_line) return realign(state, view.current_line - 1, ViewDirection::Up);
   unhighlight_cell(state);
-  view.current_line = view.current_line->prev;
+  --view.current_line;
   --view.cursor_row;
   highlight_cell(state);
 }
 
 void cursor_down(ProgramState& state) {
   EditView& view = state.view;
-  if (view.current_line == state.lines.tail) return stay(state);
-  if (view.current_line == view.bottom_line) return realign(state, view.current_line->next, ViewDirection::Down);
+  if (view.current_line == last_line(state.lines)) return stay(state);
+  if (view.current_line == view.bottom_line) return realign(state, view.current_line + 1, ViewDirection::Down);
   unhighlight_cell(state);
-  view.current_line = view.current_line->next;
+  ++view.current_line;
   ++view.cursor_row;
   highlight_cell(state);
 }
@@ -103,18 +104,12 @@ void top_of_screen(ProgramState& state) {
   highlight_cell(state);
 }
 
-// End: the window's last line, counted down from top_line; the window stays.
+// End: the window's last line; the window stays.
 void bottom_of_screen(ProgramState& state) {
   EditView& view = state.view;
   unhighlight_cell(state);
-  LineNode* line = view.top_line;
-  int row = 1;
-  while (line != view.bottom_line && line->next != nullptr && row < VIEW_ROWS) {
-    line = line->next;
-    ++row;
-  }
-  view.current_line = line;
-  view.cursor_row = row;
+  view.current_line = view.bottom_line;
+  view.cursor_row = static_cast<int>(view.bottom_line - view.top_line) + 1;
   highlight_cell(state);
 }
 
@@ -125,7 +120,7 @@ void previous_screen(ProgramState& state) { realign(state, state.view.top_line, 
 void next_screen(ProgramState& state) { realign(state, state.view.bottom_line, ViewDirection::Down); }
 
 // A jump to one end of the file: column 1 of that line, the window realigned.
-void jump_to_file_end(ProgramState& state, LineNode* line, ViewDirection direction) {
+void jump_to_file_end(ProgramState& state, LineIndex line, ViewDirection direction) {
   unhighlight_cell(state);
   state.view.cursor_col = 1;
   state.view.current_line = line;
@@ -134,26 +129,28 @@ void jump_to_file_end(ProgramState& state, LineNode* line, ViewDirection directi
 }
 
 // F3: the first line of the file, shown from the top.
-void top_of_file(ProgramState& state) { jump_to_file_end(state, state.lines.head, ViewDirection::Down); }
+void top_of_file(ProgramState& state) { jump_to_file_end(state, 0, ViewDirection::Down); }
 
 // F4: the last line of the file, shown from the bottom.
-void bottom_of_file(ProgramState& state) { jump_to_file_end(state, state.lines.tail, ViewDirection::Up); }
+void bottom_of_file(ProgramState& state) { jump_to_file_end(state, last_line(state.lines), ViewDirection::Up); }
 
 // Ins: a blank opens at the cursor; the character of column 76 is lost.
 void insert_character(ProgramState& state) {
-  unsigned char* text = state.view.current_line->text;
-  const int at = state.view.cursor_col - 1;
-  std::copy_backward(text + at, text + LINE_WIDTH - 1, text + LINE_WIDTH);
-  text[at] = ' ';
+  LineChars chars = line_chars(state.lines, state.view.current_line);
+  const auto at = static_cast<std::ptrdiff_t>(state.view.cursor_col - 1);
+  std::copy_backward(chars.begin() + at, chars.end() - 1, chars.end());
+  chars[static_cast<size_t>(at)] = ' ';
+  write_line(state.lines, state.view.current_line, chars);
   draw_current_line(state);
 }
 
 // Del: the characters right of the cursor close up; column 76 becomes blank.
 void delete_character(ProgramState& state) {
-  unsigned char* text = state.view.current_line->text;
-  const int at = state.view.cursor_col - 1;
-  std::copy(text + at + 1, text + LINE_WIDTH, text + at);
-  text[LINE_WIDTH - 1] = ' ';
+  LineChars chars = line_chars(state.lines, state.view.current_line);
+  const auto at = static_cast<std::ptrdiff_t>(state.view.cursor_col - 1);
+  std::copy(chars.begin() + at + 1, chars.end(), chars.begin() + at);
+  chars[LINE_WIDTH - 1] = ' ';
+  write_line(state.lines, state.view.current_line, chars);
   draw_current_line(state);
 }
 
@@ -163,7 +160,7 @@ void backspace(ProgramState& state) {
   if (state.view.cursor_col == 1) return;
   unhighlight_cell(state);
   --state.view.cursor_col;
-  cell_under_cursor(state) = ' ';
+  set_cell_under_cursor(state, ' ');
   highlight_cell(state);
 }
 
@@ -172,9 +169,9 @@ void append_line(ProgramState& state) {
   EditView& view = state.view;
   unhighlight_cell(state);
   view.cursor_col = 1;
-  if (view.current_line == state.lines.tail) append_marked_line(state);
+  if (view.current_line == last_line(state.lines)) insert_marked_line(state.lines, line_count(state.lines));
   const bool was_bottom = view.current_line == view.bottom_line;
-  view.current_line = view.current_line->next;
+  ++view.current_line;
   if (was_bottom) {
     align_view(state, ViewDirection::Down);
     return redraw(state);
@@ -188,7 +185,7 @@ void append_line(ProgramState& state) {
 void type_character(ProgramState& state, int key) {
   if (!typing_allowed(state.kind.file_kind, key)) return error_buzz(state.console);
   if (state.view.cursor_col == LINE_WIDTH) return;
-  cell_under_cursor(state) = static_cast<unsigned char>(key);
+  set_cell_under_cursor(state, static_cast<unsigned char>(key));
   unhighlight_cell(state);
   ++state.view.cursor_col;
   highlight_cell(state);

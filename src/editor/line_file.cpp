@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cassert>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -34,10 +33,7 @@ struct ListBuilder {
   ProgramState& state;
 
   void take_record(const Record& record) {
-    if (!record.kept) return;
-    LineNode* line = new_blank_line(state);
-    std::memcpy(line->text, record.chars, record.length);
-    append_after_tail(state.lines, line);
+    if (record.kept) append_packed_line(state.lines, record.chars, record.length);
   }
   // A CR late in the file: the lines built from LF-ended records go.
   void restart() { release_lines(state); }
@@ -65,21 +61,6 @@ void read_records(FileService& files, int handle, ListBuilder& builder) {
   end_of_records(scan, builder);
 }
 
-// The column of the last non-blank character, 0 for a blank line. Eight
-// columns at a time from the right, since most lines are short.
-size_t significant_length(const LineNode* line) {
-  constexpr uint64_t blanks = 0x2020202020202020ULL;
-  size_t n = LINE_WIDTH;
-  while (n >= 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, line->text + n - 8, sizeof word);
-    if (word != blanks) break;
-    n -= 8;
-  }
-  while (n > 0 && line->text[n - 1] == ' ') --n;
-  return n;
-}
-
 // Collects records and hands them to the file service a block at a time.
 struct RecordWriter {
   FileService& files;
@@ -94,15 +75,19 @@ int flush_records(RecordWriter& writer) {
   return code;
 }
 
+// The lines go out as they are packed: their characters up to the last
+// non-blank, then CR LF.
 int write_records(const ProgramState& state, RecordWriter& writer) {
-  for (const LineNode* line = state.lines.head; line != nullptr; line = line->next) {
+  int code = 0;
+  visit_packed_lines(state.lines, [&writer, &code](const unsigned char* chars, size_t length) {
     if (FILE_BLOCK - writer.used < LINE_WIDTH + 2) {
-      const int code = flush_records(writer);
-      if (code != 0) return code;
+      code = flush_records(writer);
+      if (code != 0) return false;
     }
-    writer.used += put_record(line, writer.buffer + writer.used);
-  }
-  return flush_records(writer);
+    writer.used += put_record(chars, length, writer.buffer + writer.used);
+    return true;
+  });
+  return code != 0 ? code : flush_records(writer);
 }
 
 // Writes the list to the open handle and closes it in every case.
@@ -249,12 +234,11 @@ void show_saving_message(ProgramState& state) {
 
 }  // namespace
 
-size_t put_record(const LineNode* line, char* out) {
-  const size_t n = significant_length(line);
-  std::memcpy(out, line->text, n);
-  out[n] = static_cast<char>(CR);
-  out[n + 1] = static_cast<char>(LF);
-  return n + 2;
+size_t put_record(const unsigned char* chars, size_t length, char* out) {
+  std::memcpy(out, chars, length);
+  out[length] = static_cast<char>(CR);
+  out[length + 1] = static_cast<char>(LF);
+  return length + 2;
 }
 
 void load_lines(ProgramState& state) {
@@ -266,11 +250,13 @@ void load_lines(ProgramState& state) {
   int code = files.open_read(host_file_name(state.naming.file_name), handle);
   if (code != 0) fatal_error(code, "load_lines");
   ListBuilder builder{state};
+  state.lines.reading = true;
   read_records(files, handle, builder);
+  state.lines.reading = false;
   code = files.close_read(handle);
   if (code != 0) fatal_error(code, "load_lines");
   // An empty file reads as the list of a created one.
-  if (state.lines.head == nullptr) append_marked_line(state);
+  if (line_count(state.lines) == 0) insert_marked_line(state.lines, 0);
 }
 
 int save_lines(ProgramState& state) {

@@ -8,9 +8,10 @@
 
 #include "program_state.h"
 
-// The line as a saved record at out: its characters up to the last
-// non-blank, then CR LF. Returns the bytes written, at most LINE_WIDTH + 2.
-size_t put_record(const LineNode* line, char* out);
+// A packed line (its characters up to the last non-blank) as a saved record
+// at out: the characters, then CR LF. Returns the bytes written, at most
+// LINE_WIDTH + 2.
+size_t put_record(const unsigned char* chars, size_t length, char* out);
 
 // Reads the file named file_name into a fresh list (at least one line) and
 // clears restore_slot_full. A read failure ends the program with a run-time

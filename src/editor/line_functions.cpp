@@ -4,7 +4,6 @@
 // current_line and makes it current; cursor_col never changes here.
 #include "editor/line_functions.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "console/console.h"
@@ -31,41 +30,41 @@ void show_message(ProgramState& state, std::string_view text) {
 }
 
 // Inserts a line above the current one and fills it from slot.
-void insert_copy_of(ProgramState& state, const std::array<unsigned char, LINE_WIDTH>& slot) {
+void insert_copy_of(ProgramState& state, const LineChars& slot) {
   insert_line(state);
-  std::copy(slot.begin(), slot.end(), state.view.current_line->text);
+  write_line(state.lines, state.view.current_line, slot);
   draw_current_line(state);
 }
 
 }  // namespace
 
 void insert_line(ProgramState& state) {
-  LineNode* line = new_marked_line(state);
-  insert_before(state.lines, state.view.current_line, line);
-  state.view.current_line = line;
+  // The new line takes the current line's number: it is current.
+  insert_marked_line(state.lines, state.view.current_line);
   align_view(state, ViewDirection::Down);
   redraw(state);
 }
 
 void delete_line(ProgramState& state) {
-  LineNode* line = state.view.current_line;
-  std::copy(line->text, line->text + LINE_WIDTH, state.slots.restore_slot.begin());
+  LineList& lines = state.lines;
+  const LineIndex line = state.view.current_line;
+  read_line(lines, line, state.slots.restore_slot);
   state.slots.restore_slot_full = true;
-  if (state.lines.head == state.lines.tail) {
+  if (line_count(lines) == 1) {
     // The list never becomes empty: its only line turns into a fresh one.
-    mark_as_new(line);
+    write_line(lines, 0, marked_line());
     return redraw(state);
   }
-  LineNode* successor = line->next != nullptr ? line->next : line->prev;
-  unlink(state.lines, line);
-  state.view.current_line = successor;
+  // The line below moves up into the deleted line's number; at the tail the
+  // line above becomes current.
+  remove_line(lines, line);
+  if (line == line_count(lines)) state.view.current_line = line - 1;
   align_view(state, ViewDirection::Down);
   redraw(state);
 }
 
 void copy_line_from(ProgramState& state) {
-  const LineNode* line = state.view.current_line;
-  std::copy(line->text, line->text + LINE_WIDTH, state.slots.copy_slot.begin());
+  read_line(state.lines, state.view.current_line, state.slots.copy_slot);
   state.slots.copy_slot_full = true;
 }
 

@@ -5,11 +5,13 @@
 // are full-screen positions; the status row is row 24.
 #include "editor/printing.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/presentation.h"
+#include "editor/line_list.h"
 #include "host/printer_sink.h"
 #include "host/program_identity.h"
 
@@ -40,10 +42,13 @@ std::string header_line(const ProgramState& state) {
 // write the printer refuses.
 bool print_body(const ProgramState& state, PrinterSink& printer) {
   if (!print_line(printer, header_line(state)) || !print_line(printer, "")) return false;
-  for (const LineNode* line = state.lines.head; line != nullptr; line = line->next) {
-    const std::string_view text(reinterpret_cast<const char*>(line->text), LINE_WIDTH);
-    if (!print_line(printer, text)) return false;
-  }
+  const bool every_line = visit_packed_lines(state.lines, [&printer](const unsigned char* chars, size_t length) {
+    LineChars line;
+    std::memcpy(line.data(), chars, length);
+    std::memset(line.data() + length, ' ', LINE_WIDTH - length);
+    return print_line(printer, std::string_view(reinterpret_cast<const char*>(line.data()), LINE_WIDTH));
+  });
+  if (!every_line) return false;
   return print_line(printer, "") && print_line(printer, TRAILER);
 }
 
@@ -71,7 +76,7 @@ void print_listing(ProgramState& state) {
     if (printer != nullptr) printer->end_listing();
     return report_not_ready(state);
   }
-  if (state.lines.head == nullptr) {
+  if (line_count(state.lines) == 0) {
     printer->end_listing();
     return;
   }

@@ -6,8 +6,11 @@
 // unchanged, so control codes act there as the console makes them act.
 #include "editor/view.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/presentation.h"
+#include "editor/line_list.h"
 
 namespace {
 
@@ -15,52 +18,52 @@ constexpr int LINES_KEPT_IN_SIGHT = 4;
 constexpr int LAST_ROW_STEPS = VIEW_ROWS - 1;
 
 // The line up to `steps` lines below, stopping early at the tail.
-LineNode* lines_below(LineNode* line, int steps) {
-  for (int i = 0; i < steps && line->next != nullptr; ++i) line = line->next;
-  return line;
+LineIndex lines_below(const LineList& list, LineIndex line, int steps) {
+  return std::min(line + static_cast<LineIndex>(steps), last_line(list));
 }
 
 // The line up to `steps` lines above, stopping early at the head.
-LineNode* lines_above(LineNode* line, int steps) {
-  for (int i = 0; i < steps && line->prev != nullptr; ++i) line = line->prev;
-  return line;
+LineIndex lines_above(LineIndex line, int steps) {
+  return line > static_cast<LineIndex>(steps) ? line - static_cast<LineIndex>(steps) : 0;
 }
 
-void align_down(LineList& list, EditView& view) {
-  if (view.current_line == list.tail) {
-    view.bottom_line = list.tail;
-    view.top_line = lines_above(list.tail, LAST_ROW_STEPS);
+void align_down(const LineList& list, EditView& view) {
+  const LineIndex tail = last_line(list);
+  if (view.current_line == tail) {
+    view.bottom_line = tail;
+    view.top_line = lines_above(tail, LAST_ROW_STEPS);
     return;
   }
   view.top_line = lines_above(view.current_line, LINES_KEPT_IN_SIGHT);
-  view.bottom_line = lines_below(view.top_line, LAST_ROW_STEPS);
-  if (view.bottom_line == list.tail) view.top_line = lines_above(list.tail, LAST_ROW_STEPS);
+  view.bottom_line = lines_below(list, view.top_line, LAST_ROW_STEPS);
+  if (view.bottom_line == tail) view.top_line = lines_above(tail, LAST_ROW_STEPS);
 }
 
-void align_up(LineList& list, EditView& view) {
-  if (view.current_line == list.head) {
-    view.top_line = list.head;
-    view.bottom_line = lines_below(list.head, LAST_ROW_STEPS);
+void align_up(const LineList& list, EditView& view) {
+  if (view.current_line == 0) {
+    view.top_line = 0;
+    view.bottom_line = lines_below(list, 0, LAST_ROW_STEPS);
     return;
   }
-  view.bottom_line = lines_below(view.current_line, LINES_KEPT_IN_SIGHT);
+  view.bottom_line = lines_below(list, view.current_line, LINES_KEPT_IN_SIGHT);
   view.top_line = lines_above(view.bottom_line, LAST_ROW_STEPS);
-  if (view.top_line == list.head) view.bottom_line = lines_below(list.head, LAST_ROW_STEPS);
+  if (view.top_line == 0) view.bottom_line = lines_below(list, 0, LAST_ROW_STEPS);
 }
 
-void write_line(Console& con, const LineNode* line) {
-  write_text(con, std::string_view(reinterpret_cast<const char*>(line->text), LINE_WIDTH));
+void draw_line(ProgramState& state, LineIndex line) {
+  const LineChars chars = line_chars(state.lines, line);
+  write_text(state.console, std::string_view(reinterpret_cast<const char*>(chars.data()), LINE_WIDTH));
 }
 
 // Rows 1..through hold top_line onward; sets cursor_row on the way.
 int draw_lines(ProgramState& state) {
   EditView& view = state.view;
   int row = 0;
-  for (LineNode* line = view.top_line;; line = line->next) {
+  for (LineIndex line = view.top_line;; ++line) {
     ++row;
     if (line == view.current_line) view.cursor_row = row;
     go_to(state.console, 1, row);
-    write_line(state.console, line);
+    draw_line(state, line);
     if (line == view.bottom_line) return row;
   }
 }
@@ -72,7 +75,9 @@ void clear_rows_below(ProgramState& state, int last_drawn_row) {
   }
 }
 
-uint8_t cursor_character(const EditView& view) { return view.current_line->text[view.cursor_col - 1]; }
+uint8_t cursor_character(const ProgramState& state) {
+  return char_at(state.lines, state.view.current_line, state.view.cursor_col);
+}
 
 }  // namespace
 
@@ -97,41 +102,33 @@ void redraw(ProgramState& state) {
 void unhighlight_cell(ProgramState& state) {
   set_emphasis(state.console, state.scheme, false);
   go_to(state.console, state.view.cursor_col, state.view.cursor_row);
-  write_char(state.console, cursor_character(state.view));
+  write_char(state.console, cursor_character(state));
 }
 
 void highlight_cell(ProgramState& state) {
   const EditView& view = state.view;
   go_to(state.console, view.cursor_col, view.cursor_row);
   set_emphasis(state.console, state.scheme, true);
-  write_char(state.console, cursor_character(view));
+  write_char(state.console, cursor_character(state));
   go_to(state.console, view.cursor_col, view.cursor_row);
 }
 
 void draw_current_line(ProgramState& state) {
   go_to(state.console, 1, state.view.cursor_row);
   set_emphasis(state.console, state.scheme, false);
-  write_line(state.console, state.view.current_line);
+  draw_line(state, state.view.current_line);
   highlight_cell(state);
 }
 
 bool view_consistent(const ProgramState& state) {
   const LineList& list = state.lines;
   const EditView& view = state.view;
-  if (list.head == nullptr || view.top_line == nullptr || view.bottom_line == nullptr ||
-      view.current_line == nullptr)
-    return false;
+  if (list.count == 0) return false;
   if (view.cursor_col < 1 || view.cursor_col > LINE_WIDTH) return false;
-  if ((view.top_line->prev == nullptr) != (view.top_line == list.head)) return false;
-  int current_row = 0;
-  int rows = 0;
-  for (const LineNode* line = view.top_line; line != nullptr && rows < VIEW_ROWS; line = line->next) {
-    ++rows;
-    if (line == view.current_line) current_row = rows;
-    if (line == view.bottom_line) {
-      const bool full_or_at_tail = rows == VIEW_ROWS || line == list.tail;
-      return full_or_at_tail && current_row != 0 && current_row == view.cursor_row;
-    }
-  }
-  return false;
+  if (view.top_line > view.bottom_line || view.bottom_line > last_line(list)) return false;
+  const LineIndex rows = view.bottom_line - view.top_line + 1;
+  const bool full_or_at_tail = rows == VIEW_ROWS || (rows < VIEW_ROWS && view.bottom_line == last_line(list));
+  if (!full_or_at_tail) return false;
+  if (view.current_line < view.top_line || view.current_line > view.bottom_line) return false;
+  return static_cast<LineIndex>(view.cursor_row) == view.current_line - view.top_line + 1;
 }

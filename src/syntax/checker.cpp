@@ -5,6 +5,8 @@
 // the bad line into view is left to the program flow.
 #include "syntax/checker.h"
 
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "console/console.h"
@@ -46,21 +48,32 @@ void blink_warning(ProgramState& state) {
 
 }  // namespace
 
-LineNode* first_invalid_line(const LineList& lines, FileKind kind) {
+std::optional<LineIndex> first_invalid_line(const LineList& lines, FileKind kind) {
   LineWalk walk;
-  for (LineNode* line = lines.head; line != nullptr; line = line->next) {
-    if (!examine_line(kind, line->text, walk).valid) return line;
-    if (line == lines.tail) break;
-  }
-  return nullptr;
+  LineIndex line = 0;
+  // The rules read 76 blank-filled columns; the blanks past the longest
+  // line so far are already in place.
+  LineText chars;
+  std::memset(chars, ' ', LINE_WIDTH);
+  size_t dirty = 0;
+  const bool all_valid = visit_packed_lines(lines, [&](const unsigned char* packed, size_t length) {
+    std::memcpy(chars, packed, length);
+    if (dirty > length) std::memset(chars + length, ' ', dirty - length);
+    dirty = length;
+    if (!examine_line(kind, chars, walk).valid) return false;
+    ++line;
+    return true;
+  });
+  if (all_valid) return std::nullopt;
+  return line;
 }
 
 void check_syntax(ProgramState& state, FileKind kind) {
   state.check.leave_with_error = false;
   state.check.syntax_ok = true;
   show_checking_message(state);
-  if (LineNode* bad = first_invalid_line(state.lines, kind)) {
-    state.view.current_line = bad;
+  if (const std::optional<LineIndex> bad = first_invalid_line(state.lines, kind)) {
+    state.view.current_line = *bad;
     state.check.syntax_ok = false;
   }
   result_tone(state.console, state.check.syntax_ok);

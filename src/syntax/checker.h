@@ -3,6 +3,8 @@
 // error prompt that follow an invalid line.
 #pragma once
 
+#include <optional>
+
 #include "program_state.h"
 
 // Sets syntax_ok (and current_line on an error), clears leave_with_error,
@@ -13,5 +15,5 @@ void check_syntax(ProgramState& state, FileKind kind);
 void warn_syntax_error(ProgramState& state);
 
 // The first line of the list, from head, that the rules of kind reject;
-// null when every line passes (or the list is empty). Draws nothing.
-LineNode* first_invalid_line(const LineList& lines, FileKind kind);
+// none when every line passes (or the list is empty). Draws nothing.
+std::optional<LineIndex> first_invalid_line(const LineList& lines, FileKind kind);

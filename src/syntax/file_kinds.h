@@ -2,7 +2,7 @@
 // character sets, command words, function types, the fixed-width field
 // reading rules and the two value tests.
 //
-// Lines are the 76 columns of a LineNode, counted from 1 (column k is text
+// Lines are 76 blank-filled columns, counted from 1 (column k is text
 // byte k-1). Values and words are copied into fields of fixed width, blank
 // filled, and never beyond them. Upper-casing changes only 'a'..'z'; it serves
 // the comparison, the line keeps what was typed. Nothing here touches the

@@ -180,7 +180,7 @@ void report_printer(const FakePrinter& printer) {
   if (fault.occurrence > 0) run.files.fail(fault.step, fault.code, fault.occurrence);
   run.printer.refuse_from = fault.printer_refuse_from;
   run.printer.watched = &run.state;
-  if (fault.line_limit > 0) run.state.lines.pool.allocation_limit = fault.line_limit;
+  if (fault.line_limit > 0) run.state.lines.line_limit = fault.line_limit;
   run.state.services = HostServices{&run.files, run.directory.get(), &run.printer};
   install_exit_handler(restore_and_mark, &run);
   install_rescue(run.state);
@@ -270,7 +270,7 @@ const FaultCase fault_cases[] = {
      nullptr,
      nullptr,
      {},
-     "Runtime error 203 at new_blank_line.",
+     "Runtime error 203 at append_packed_line.",
      203,
      EXISTING},
 
@@ -364,7 +364,7 @@ const FaultCase fault_cases[] = {
      nullptr,
      nullptr,
      {},
-     "Runtime error 203 at new_blank_line.\n"
+     "Runtime error 203 at insert_line_at.\n"
      "ruduro: out of memory; the text of EDIT.MAM is kept in EDIT.MAM.save",
      203,
      RESCUED_EDITS},
@@ -375,7 +375,7 @@ const FaultCase fault_cases[] = {
      nullptr,
      nullptr,
      {},
-     "Runtime error 203 at new_blank_line.\n"
+     "Runtime error 203 at insert_line_at.\n"
      "ruduro: out of memory; the text of EDIT.MAM is kept in EDIT.MAM.save",
      203,
      RESCUED},

@@ -166,7 +166,7 @@ TEST_F(Flow, EscapedNameEntryShowsTheEmptyFrameAndAsksForANewFile) {
   EXPECT_EQ(screen_char(state, 1, 23), 198);
   EXPECT_EQ(help_tab_cells(), std::string(11, static_cast<char>(DOUBLE_H))) << "no help tab without a file";
   EXPECT_EQ(screen_text(state, 24, 4, 48), std::string(45, ' '));
-  EXPECT_EQ(state.lines.head, nullptr);
+  EXPECT_EQ(line_count(state.lines), 0u);
   EXPECT_EQ(state.console.win_x1, 1);
   EXPECT_EQ(state.console.win_y2, 25);
   EXPECT_TRUE(files.files.empty());
@@ -243,7 +243,7 @@ TEST_F(Flow, NoSaveAndNoContinueWriteNothing) {
   EXPECT_EQ(screen_text(state, 1, 65, 76), "Undefined   ");
   EXPECT_EQ(screen_attr(state, 65, 1), pc_attr(RED, CYAN));
   for (int row = 3; row <= 22; ++row) EXPECT_EQ(screen_text(state, row, 2, 78), std::string(77, ' ')) << row;
-  EXPECT_EQ(state.lines.head, nullptr) << "the list is released";
+  EXPECT_EQ(line_count(state.lines), 0u) << "the list is released";
 }
 
 TEST_F(Flow, SavingTwiceInOneCycle) {
@@ -288,15 +288,11 @@ TEST_F(Flow, CreatedFileStartsAsOneMarkedLineUnderTheCursor) {
   start_cycles();
   create_import_file();
   EXPECT_FALSE(cycle_until_script_ends());
-  const LineNode* line = state.lines.head;
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(state.lines.tail, line);
-  EXPECT_EQ(line->prev, nullptr);
-  EXPECT_EQ(line->next, nullptr);
-  EXPECT_EQ(line_text(line), std::string(1, static_cast<char>(NEW_LINE_MARK)));
-  EXPECT_EQ(state.view.current_line, line);
-  EXPECT_EQ(state.view.top_line, line);
-  EXPECT_EQ(state.view.bottom_line, line);
+  ASSERT_EQ(line_count(state.lines), 1u);
+  EXPECT_EQ(line_text(state, 0), std::string(1, static_cast<char>(NEW_LINE_MARK)));
+  EXPECT_EQ(state.view.current_line, 0u);
+  EXPECT_EQ(state.view.top_line, 0u);
+  EXPECT_EQ(state.view.bottom_line, 0u);
   EXPECT_EQ(screen_char(state, 2, 3), NEW_LINE_MARK);
   EXPECT_TRUE(files.files.empty()) << "nothing is written before a save";
 }
@@ -311,7 +307,7 @@ TEST_F(Flow, AfterAFailedSaveTheTextStaysAndCanBeSavedAgain) {
   host.press_extended(scan::F1);  // a key, both of its codes, ends the message
   host.type("Y");           // continue editing
   EXPECT_FALSE(cycle_until_script_ends());
-  EXPECT_EQ(line_text(state.lines.head), "5");
+  EXPECT_EQ(line_text(state, 0), "5");
   EXPECT_EQ(screen_text(state, 3, 2, 3), "5 ");
   EXPECT_EQ(help_tab_cells(), "\xB9 F1=Help \xCC");
   EXPECT_EQ(host.keys_left(), 0u);
@@ -534,7 +530,7 @@ TEST_F(Flow, WholeRunInColour) {
   EXPECT_EQ(screen_attr(state, 18, 10), pc_attr(CYAN, BLACK));
   EXPECT_EQ(where_x(state.console), 1);
   EXPECT_EQ(where_y(state.console), 24);
-  EXPECT_EQ(state.lines.head, nullptr);
+  EXPECT_EQ(line_count(state.lines), 0u);
 }
 
 TEST_F(Flow, ColourAnswerGivenInAdvanceSkipsTheQuestion) {

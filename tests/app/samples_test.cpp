@@ -55,8 +55,8 @@ TEST_F(Samples, EachLoadsAndChecksAsIntended) {
     state.naming.file_name = name;
     load_lines(state);
     EXPECT_GE(line_count(state.lines), 5u) << name;
-    for (const LineNode* line = state.lines.head; line != nullptr; line = line->next)
-      EXPECT_NE(line->text[0], NEW_LINE_MARK) << name;
+    for (LineIndex line = 0; line < line_count(state.lines); ++line)
+      EXPECT_NE(char_at(state.lines, line, 1), NEW_LINE_MARK) << name;
 
     check_syntax(state, state.kind.file_kind);
     if (name == "BROKEN.MAT") {

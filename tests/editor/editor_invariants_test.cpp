@@ -30,18 +30,15 @@ TEST_F(EditorInvariants, EachBrokenInvariantIsNamed) {
     std::function<void(ProgramState&)> breaks;
     const char* fault;
   } rows[] = {
-      {"a next without its prev", [](ProgramState& s) { nth_line(s, 10)->next->prev = nullptr; },
-       "line list links broken"},
-      {"no line at all", [](ProgramState& s) { s.lines.head = s.lines.tail = nullptr; }, "the list has no line"},
-      {"a line unlinked but still in use",
+      {"a block's count off its lines", [](ProgramState& s) { ++s.lines.blocks.front().lines; },
+       "line list blocks inconsistent"},
+      {"no line at all", [](ProgramState& s) { release_lines(s); }, "the list has no line"},
+      {"a view line outside the list",
        [](ProgramState& s) {
-         LineNode* line = nth_line(s, 30);
-         s.lines.tail = line->prev;
-         s.lines.tail->next = nullptr;
+         s.view.bottom_line = 30;
+         s.view.current_line = 30;
        },
-       "the pool counts 30 lines in use, the list holds 29"},
-      {"a view line outside the list", [](ProgramState& s) { s.view.current_line = new_blank_line(s); },
-       "the pool counts 31"},
+       "a line of the view is not in the list"},
       {"current line above the window", [](ProgramState& s) { s.view.current_line = nth_line(s, 1); },
        "view inconsistent with the list"},
       {"cursor row off its line", [](ProgramState& s) { s.view.cursor_row = 4; }, "view inconsistent with the list"},
@@ -49,12 +46,17 @@ TEST_F(EditorInvariants, EachBrokenInvariantIsNamed) {
        "the edit window is not in force"},
       {"the console cursor elsewhere", [](ProgramState& s) { go_to(s.console, 1, 1); },
        "console cursor at 1,1, cursor cell at 7,3"},
-      {"a line changed but not drawn", [](ProgramState& s) { nth_line(s, 4)->text[1] = 'x'; },
+      {"a line changed but not drawn",
+       [](ProgramState& s) {
+         LineChars chars = line_chars(s.lines, nth_line(s, 4));
+         chars[1] = 'x';
+         write_line(s.lines, nth_line(s, 4), chars);
+       },
        "window row 2 column 2 shows 32, the line holds 120"},
       {"the cursor cell drawn plain",
        [](ProgramState& s) {
          set_emphasis(s.console, s.scheme, false);
-         write_char(s.console, s.view.current_line->text[6]);
+         write_char(s.console, char_at(s.lines, s.view.current_line, 7));
          go_to(s.console, 7, 3);
        },
        "window row 3 column 7 has attribute"},

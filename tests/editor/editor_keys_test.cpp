@@ -172,7 +172,7 @@ TEST_F(EditorKeys, ChangesCharactersOfTheCurrentLineOnly) {
     SCOPED_TRACE(c.name);
     state.kind.file_kind = c.kind;
     build_lines(state, {"above", "", "below"});
-    std::copy(c.line.begin(), c.line.end(), nth_line(state, 2)->text);
+    write_line(state.lines, 1, chars_of(c.line));
     show_window(state, 1, 2, c.col);
     ASSERT_TRUE(editor_consistent(state));
     const std::vector<Cell> before = screen_cells(state);
@@ -181,10 +181,10 @@ TEST_F(EditorKeys, ChangesCharactersOfTheCurrentLineOnly) {
     press_key(state, host, c.key);
 
     EXPECT_TRUE(editor_consistent(state));
-    EXPECT_EQ(full_text(nth_line(state, 2)), c.want_line);
-    EXPECT_EQ(state.view.current_line, nth_line(state, 2));
-    EXPECT_EQ(line_text(nth_line(state, 1)), "above");
-    EXPECT_EQ(line_text(nth_line(state, 3)), "below");
+    EXPECT_EQ(full_text(state, 1), c.want_line);
+    EXPECT_EQ(state.view.current_line, 1u);
+    EXPECT_EQ(line_text(state, 0), "above");
+    EXPECT_EQ(line_text(state, 2), "below");
     EXPECT_EQ(state.view.cursor_col, c.want_col);
     EXPECT_EQ(buzzed_since(tones), c.buzz);
     const std::vector<ChangedCell> changed = changed_cells(state, before);
@@ -349,7 +349,7 @@ TEST_F(EditorKeys, FunctionKeysReachTheirOperations) {
   EXPECT_NE(printer.printed().find("End of listing..."), std::string::npos);
   EXPECT_TRUE(editor_consistent(state));
 
-  LineNode* const current = state.view.current_line;
+  const LineIndex current = state.view.current_line;
   const int row = state.view.cursor_row;
   press_key(state, host, ext(scan::F1), "\x1b");  // help, closed again
   EXPECT_EQ(host.keys_left(), 0u) << "the help reads its own keys";

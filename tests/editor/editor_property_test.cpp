@@ -189,7 +189,7 @@ std::string answers_for(const Choice& choice, const ProgramState& state) {
 
 std::vector<std::string> full_texts(const ProgramState& state) {
   std::vector<std::string> out;
-  for (const LineNode* node = state.lines.head; node != nullptr; node = node->next) out.push_back(full_text(node));
+  for (LineIndex line = 0; line < line_count(state.lines); ++line) out.push_back(full_text(state, line));
   return out;
 }
 

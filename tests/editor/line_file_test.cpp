@@ -182,8 +182,7 @@ TEST(LoadLinesLarge, ManyRecordsAcrossBlocksRoundTrip) {
   f.load(file);
   EXPECT_EQ(line_count(f.state.lines), 200001u);
   int wrong = 0;
-  for (const LineNode* line = f.state.lines.head->next; line != nullptr; line = line->next)
-    wrong += line_text(line) != "12345";
+  for (LineIndex line = 1; line < line_count(f.state.lines); ++line) wrong += line_text(f.state, line) != "12345";
   EXPECT_EQ(wrong, 0);
   ASSERT_EQ(save_lines(f.state), 0);
   EXPECT_TRUE(same_bytes(file_bytes("LOAD.MAM"), file));
@@ -196,7 +195,7 @@ TEST(LoadLinesLarge, LateFirstCarriageReturnAfterManyUnixLines) {
   FileFixture f;
   f.load(stretch + "\r\nlast\r\n");
   EXPECT_EQ(list_texts(f.state), (Texts{stretch.substr(0, 76), "last"}));
-  EXPECT_EQ(f.state.lines.pool.live, 2u);
+  EXPECT_EQ(line_count(f.state.lines), 2u);
 }
 
 TEST(LoadLines, ReplacesTheListOfAnEarlierCycle) {
@@ -204,7 +203,7 @@ TEST(LoadLines, ReplacesTheListOfAnEarlierCycle) {
   build_lines(f.state, {"old 1", "old 2", "old 3"});
   f.load("new\r\n");
   EXPECT_EQ(list_texts(f.state), (Texts{"new"}));
-  EXPECT_EQ(f.state.lines.pool.live, 1u);
+  EXPECT_EQ(line_count(f.state.lines), 1u);
 }
 
 TEST(LoadLines, FileNameWithTrailingBlanksReachesTheFile) {

@@ -33,7 +33,6 @@ class LineFunctions : public ::testing::Test {
 TEST_F(LineFunctions, CopyFromThenCopyToTwice) {
   build_lines(state, {"A", "B", "C"});
   show_window(state, 1, 2, 9);
-  LineNode* const original = state.view.current_line;
 
   press_key(state, host, ext(scan::F5));
   EXPECT_TRUE(state.slots.copy_slot_full);
@@ -43,14 +42,12 @@ TEST_F(LineFunctions, CopyFromThenCopyToTwice) {
   press_key(state, host, ext(scan::LEFT));
   press_key(state, host, ext(scan::F6));
   EXPECT_TRUE(editor_consistent(state));
-  LineNode* const first_copy = state.view.current_line;
   press_key(state, host, ext(scan::F6));
   EXPECT_TRUE(editor_consistent(state));
 
   EXPECT_EQ(list_texts(state), (std::vector<std::string>{"A", "B", "B", "B       x", "C"}));
+  // The original, changed, stands below both copies.
   EXPECT_EQ(nth_line(state, 2), state.view.current_line) << "the cursor is on the second copy";
-  EXPECT_EQ(nth_line(state, 3), first_copy) << "the second copy stands above the first";
-  EXPECT_EQ(nth_line(state, 4), original);
   EXPECT_EQ(state.view.cursor_col, 9);
   EXPECT_EQ(state.view.cursor_row, 2);
   EXPECT_TRUE(state.slots.copy_slot_full) << "a copy stays available";
@@ -128,12 +125,14 @@ TEST_F(LineFunctions, InsertLineShowsTheNewLineOnRowFiveOrItsOwnRow) {
     SCOPED_TRACE(c.name);
     build_numbered_lines(state, c.lines);
     show_window(state, c.top, c.current, c.col);
-    LineNode* const old_current = state.view.current_line;
+    const LineIndex old_current = state.view.current_line;
     press_key(state, host, ext(scan::F7));
     EXPECT_TRUE(editor_consistent(state));
     EXPECT_EQ(static_cast<int>(line_count(state.lines)), c.lines + 1);
-    EXPECT_EQ(full_text(state.view.current_line), padded(MARK));
-    EXPECT_EQ(state.view.current_line->next, old_current);
+    EXPECT_EQ(state.view.current_line, old_current) << "the new line takes the old one's place";
+    EXPECT_EQ(full_text(state, state.view.current_line), padded(MARK));
+    EXPECT_EQ(line_text(state, state.view.current_line + 1), std::to_string(c.current))
+        << "the old current line is right below";
     EXPECT_EQ(line_number(state, state.view.top_line), c.want_top);
     EXPECT_EQ(state.view.cursor_row, c.want_row);
     EXPECT_EQ(state.view.cursor_col, c.col);

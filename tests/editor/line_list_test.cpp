@@ -1,5 +1,5 @@
-// The line list primitives, the pool behind them, the consistency checker,
-// and release at the end of an edit cycle.
+// The line list primitives over packed blocks, the consistency checker, and
+// release at the end of an edit cycle.
 #include "editor/line_list.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,6 @@
 
 namespace {
 
-TEST(NewBlankLine, IsBlankUnlinkedAndCounted) {
-  ProgramState state;
-  LineNode* node = new_blank_line(state);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(node->text), LINE_WIDTH), std::string(LINE_WIDTH, ' '));
-  EXPECT_EQ(node->prev, nullptr);
-  EXPECT_EQ(node->next, nullptr);
-  EXPECT_EQ(state.lines.pool.live, 1u);
-  EXPECT_EQ(state.lines.head, nullptr) << "a new line is not linked yet";
-}
-
 // Each row starts from the list A B C and applies one primitive.
 struct EditCase {
   const char* name;
@@ -29,20 +19,26 @@ struct EditCase {
 };
 
 const EditCase edit_cases[] = {
-    {"insert before head", [](ProgramState& s) { insert_before(s.lines, s.lines.head, make_line(s, "N")); },
-     {"N", "A", "B", "C"}},
-    {"insert before middle", [](ProgramState& s) { insert_before(s.lines, nth_line(s, 2), make_line(s, "N")); },
-     {"A", "N", "B", "C"}},
-    {"insert before tail", [](ProgramState& s) { insert_before(s.lines, s.lines.tail, make_line(s, "N")); },
-     {"A", "B", "N", "C"}},
-    {"append after tail", [](ProgramState& s) { append_after_tail(s.lines, make_line(s, "N")); },
-     {"A", "B", "C", "N"}},
-    {"unlink head", [](ProgramState& s) { unlink(s.lines, s.lines.head); }, {"B", "C"}},
-    {"unlink middle", [](ProgramState& s) { unlink(s.lines, nth_line(s, 2)); }, {"A", "C"}},
-    {"unlink tail", [](ProgramState& s) { unlink(s.lines, s.lines.tail); }, {"A", "B"}},
-    {"unlink then reuse", [](ProgramState& s) {
-       unlink(s.lines, nth_line(s, 2));
-       insert_before(s.lines, s.lines.head, make_line(s, "N"));
+    {"insert at head", [](ProgramState& s) { insert_line_at(s.lines, 0, chars_of("N")); }, {"N", "A", "B", "C"}},
+    {"insert in the middle", [](ProgramState& s) { insert_line_at(s.lines, 1, chars_of("N")); }, {"A", "N", "B", "C"}},
+    {"insert above tail", [](ProgramState& s) { insert_line_at(s.lines, 2, chars_of("N")); }, {"A", "B", "N", "C"}},
+    {"insert after tail", [](ProgramState& s) { insert_line_at(s.lines, 3, chars_of("N")); }, {"A", "B", "C", "N"}},
+    {"insert a marked line", [](ProgramState& s) { insert_marked_line(s.lines, 1); }, {"A", "\x10", "B", "C"}},
+    {"remove head", [](ProgramState& s) { remove_line(s.lines, 0); }, {"B", "C"}},
+    {"remove middle", [](ProgramState& s) { remove_line(s.lines, 1); }, {"A", "C"}},
+    {"remove tail", [](ProgramState& s) { remove_line(s.lines, 2); }, {"A", "B"}},
+    {"write longer", [](ProgramState& s) { write_line(s.lines, 1, chars_of("B is longer now")); },
+     {"A", "B is longer now", "C"}},
+    {"write shorter", [](ProgramState& s) { write_line(s.lines, 0, chars_of("")); }, {"", "B", "C"}},
+    {"write full width", [](ProgramState& s) { write_line(s.lines, 2, chars_of(std::string(LINE_WIDTH, 'x'))); },
+     {"A", "B", std::string(LINE_WIDTH, 'x')}},
+    {"append packed, blanks dropped", [](ProgramState& s) {
+       const unsigned char text[] = "D  ";
+       append_packed_line(s.lines, text, 3);
+     }, {"A", "B", "C", "D"}},
+    {"remove then insert", [](ProgramState& s) {
+       remove_line(s.lines, 1);
+       insert_line_at(s.lines, 0, chars_of("N"));
      }, {"N", "A", "C"}},
 };
 
@@ -55,74 +51,116 @@ TEST(LinePrimitives, EachKeepsTheListConsistent) {
     EXPECT_EQ(list_texts(state), c.expected);
     EXPECT_TRUE(line_list_consistent(state.lines));
     EXPECT_EQ(line_count(state.lines), c.expected.size());
-    EXPECT_EQ(state.lines.pool.live, c.expected.size());
   }
 }
 
-TEST(LinePrimitives, AppendToEmptyListMakesHeadAndTail) {
+TEST(LinePrimitives, ReadGivesEveryColumnBlankFilled) {
   ProgramState state;
-  LineNode* node = make_line(state, "only");
-  append_after_tail(state.lines, node);
-  EXPECT_EQ(state.lines.head, node);
-  EXPECT_EQ(state.lines.tail, node);
+  std::string text = "ab";
+  text += static_cast<char>(0);  // any byte is a character, even a zero
+  text += "  c";
+  build_lines(state, {text, ""});
+  std::string want = text;
+  want.resize(LINE_WIDTH, ' ');
+  EXPECT_EQ(full_text(state, 0), want);
+  EXPECT_EQ(full_text(state, 1), std::string(LINE_WIDTH, ' '));
+  EXPECT_EQ(char_at(state.lines, 0, 3), 0);
+  EXPECT_EQ(char_at(state.lines, 0, 6), 'c');
+  EXPECT_EQ(char_at(state.lines, 0, 7), ' ') << "past the packed characters";
+  EXPECT_EQ(char_at(state.lines, 0, LINE_WIDTH), ' ');
+}
+
+// A reference list edited beside the store at every place of a long list,
+// so that lines cross block boundaries and blocks split and empty.
+TEST(LinePrimitives, LongEditsMatchAPlainList) {
+  ProgramState state;
+  std::vector<std::string> model;
+  for (int i = 0; i < 3000; ++i) model.push_back("line " + std::to_string(i));
+  build_lines(state, model);
+  // Grow every third line to full width: blocks overflow and split.
+  for (size_t i = 0; i < model.size(); i += 3) {
+    model[i] = std::string(LINE_WIDTH - 1, static_cast<char>('a' + i % 26)) + "z";
+    write_line(state.lines, i, chars_of(model[i]));
+  }
+  ASSERT_TRUE(line_list_consistent(state.lines));
+  const size_t blocks_after_growth = state.lines.blocks.size();
+  // Insert and remove from far apart places, so the spot moves both ways.
+  for (int step = 0; step < 2000; ++step) {
+    const size_t at = (static_cast<size_t>(step) * 7919) % model.size();
+    if (step % 2 == 0) {
+      model.insert(model.begin() + static_cast<long>(at), "new " + std::to_string(step));
+      insert_line_at(state.lines, at, chars_of(model[at]));
+    } else {
+      model.erase(model.begin() + static_cast<long>(at));
+      remove_line(state.lines, at);
+    }
+  }
+  ASSERT_TRUE(line_list_consistent(state.lines));
+  EXPECT_EQ(list_texts(state), model);
+  // Remove all but one from the front: every block empties and goes.
+  while (model.size() > 1) {
+    model.erase(model.begin());
+    remove_line(state.lines, 0);
+  }
   EXPECT_TRUE(line_list_consistent(state.lines));
+  EXPECT_EQ(list_texts(state), model);
+  EXPECT_EQ(state.lines.blocks.size(), 1u);
+  EXPECT_GT(blocks_after_growth, 3u) << "full-width lines made more blocks";
 }
 
-TEST(LinePrimitives, UnlinkedLineKeepsItsOwnLinks) {
-  // Deleting a line takes its neighbour as the new current line, so the
-  // unlinked node's prev and next must still lead there.
+TEST(LinePrimitives, VisitGivesPackedLinesAndStopsWhenAsked) {
   ProgramState state;
-  build_lines(state, {"A", "B", "C"});
-  LineNode* a = nth_line(state, 1);
-  LineNode* b = nth_line(state, 2);
-  LineNode* c = nth_line(state, 3);
-  unlink(state.lines, b);
-  EXPECT_EQ(b->prev, a);
-  EXPECT_EQ(b->next, c);
+  build_lines(state, {"one  ", "", "three"});
+  std::vector<std::string> seen;
+  EXPECT_TRUE(visit_packed_lines(state.lines, [&seen](const unsigned char* chars, size_t length) {
+    seen.emplace_back(reinterpret_cast<const char*>(chars), length);
+    return true;
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "", "three"}));
+  int calls = 0;
+  EXPECT_FALSE(visit_packed_lines(state.lines, [&calls](const unsigned char*, size_t) { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2);
 }
 
-TEST(LinePrimitives, UnlinkedLineIsReusedBlank) {
-  ProgramState state;
-  build_lines(state, {"A", "B", "C"});
-  LineNode* b = nth_line(state, 2);
-  const size_t chunks = state.lines.pool.chunks.size();
-  const size_t used = state.lines.pool.used_in_last;
-  unlink(state.lines, b);
-  LineNode* again = new_blank_line(state);
-  EXPECT_EQ(again, b);
-  EXPECT_EQ(line_text(again), "");
-  EXPECT_EQ(again->prev, nullptr);
-  EXPECT_EQ(again->next, nullptr);
-  EXPECT_EQ(state.lines.pool.chunks.size(), chunks);
-  EXPECT_EQ(state.lines.pool.used_in_last, used);
-}
-
-// Faults the checker must see, each made on the list A B C D.
+// Faults the checker must see, each made on a list of 1000 lines.
 struct FaultCase {
   const char* name;
   void (*break_it)(ProgramState& state);
 };
 
 const FaultCase fault_cases[] = {
-    {"prev does not mirror next", [](ProgramState& s) { nth_line(s, 3)->prev = nth_line(s, 1); }},
-    {"head has a prev", [](ProgramState& s) { s.lines.head->prev = s.lines.tail; }},
-    {"tail has a next", [](ProgramState& s) { s.lines.tail->next = s.lines.head; }},
-    {"tail not reached", [](ProgramState& s) { s.lines.tail = nth_line(s, 3); }},
-    {"chain ends before tail", [](ProgramState& s) { nth_line(s, 2)->next = nullptr; }},
-    {"head without tail", [](ProgramState& s) { s.lines.tail = nullptr; }},
-    {"cycle", [](ProgramState& s) { nth_line(s, 3)->next = nth_line(s, 2); }},
-    {"self loop", [](ProgramState& s) {
-       LineNode* b = nth_line(s, 2);
-       b->next = b;
-       b->prev = b;
+    {"count too high", [](ProgramState& s) { ++s.lines.count; }},
+    {"block line count wrong", [](ProgramState& s) { ++s.lines.blocks[1].lines; }},
+    {"length byte past the used bytes", [](ProgramState& s) { s.lines.blocks[0].bytes[0] = 200; }},
+    {"length past the line width", [](ProgramState& s) {
+       LineBlock& b = s.lines.blocks.back();
+       b.bytes[0] = LINE_WIDTH + 1;
+       b.used = LINE_WIDTH + 2;
+       b.lines = 1;
+       s.lines.count = 0;
+       for (const LineBlock& each : s.lines.blocks) s.lines.count += each.lines;
      }},
+    {"trailing blank packed", [](ProgramState& s) { s.lines.blocks[0].bytes[1] = ' '; }},
+    {"used beyond capacity", [](ProgramState& s) { s.lines.blocks[0].used = s.lines.blocks[0].capacity + 1; }},
+    {"empty block", [](ProgramState& s) {
+       s.lines.blocks.emplace_back();
+       s.lines.blocks.back().bytes.reset(new unsigned char[8]);
+       s.lines.blocks.back().capacity = 8;
+     }},
+    {"spot off a line boundary", [](ProgramState& s) {
+       s.lines.spot = LineSpot{0, 0, 1, 1};
+     }},
+    {"spot in the wrong block", [](ProgramState& s) { s.lines.spot = LineSpot{1, 0, 0, 0}; }},
 };
 
-TEST(LineListConsistent, SeesEveryBrokenLink) {
+TEST(LineListConsistent, SeesEveryBrokenInvariant) {
   for (const FaultCase& c : fault_cases) {
     SCOPED_TRACE(c.name);
     ProgramState state;
-    build_lines(state, {"A", "B", "C", "D"});
+    // Lines of one character: line 0 is "1", so its length byte is 1.
+    build_numbered_lines(state, 9);
+    for (int i = 10; i <= 1000; ++i) insert_line_at(state.lines, line_count(state.lines), chars_of("line"));
+    ASSERT_GE(state.lines.blocks.size(), 2u);
     ASSERT_TRUE(line_list_consistent(state.lines));
     c.break_it(state);
     EXPECT_FALSE(line_list_consistent(state.lines));
@@ -135,57 +173,56 @@ TEST(LineListConsistent, EmptyListIsConsistent) {
   EXPECT_EQ(line_count(state.lines), 0u);
 }
 
-TEST(LinePool, LongListCostsItsNodesAndLittleMore) {
+TEST(LineBlocks, LongListCostsItsCharactersAndLittleMore) {
   constexpr int count = 300000;
   ProgramState state;
   build_numbered_lines(state, count);
   EXPECT_EQ(line_count(state.lines), size_t{count});
   EXPECT_TRUE(line_list_consistent(state.lines));
-  // Every line kept its own text: no two nodes share memory.
-  int expected = 0;
   int mismatches = 0;
-  for (const LineNode* node = state.lines.head; node != nullptr; node = node->next)
-    if (line_text(node) != std::to_string(++expected)) ++mismatches;
+  for (int i = 0; i < count; ++i)
+    if (line_text(state, static_cast<LineIndex>(i)) != std::to_string(i + 1)) ++mismatches;
   EXPECT_EQ(mismatches, 0);
-  // Chunks are large: a handful of allocations for the whole list.
-  EXPECT_LE(state.lines.pool.chunks.size(), 20u);
-  EXPECT_EQ(state.lines.pool.live, size_t{count});
+  // A length byte and the digits of each line; blocks are filled nearly full.
+  size_t packed = 0;
+  size_t allocated = 0;
+  for (int i = 1; i <= count; ++i) packed += 1 + std::to_string(i).size();
+  for (const LineBlock& block : state.lines.blocks) allocated += block.capacity;
+  EXPECT_LT(static_cast<double>(allocated), 1.05 * static_cast<double>(packed));
 }
 
 TEST(ReleaseLines, DiscardsEverythingAndAllowsANewList) {
   ProgramState state;
   build_numbered_lines(state, 5000);
-  state.view.current_line = state.view.top_line = state.view.bottom_line = state.lines.head;
+  state.view.current_line = state.view.top_line = state.view.bottom_line = 4000;
   release_lines(state);
-  EXPECT_EQ(state.lines.head, nullptr);
-  EXPECT_EQ(state.lines.tail, nullptr);
-  EXPECT_EQ(state.view.current_line, nullptr);
-  EXPECT_EQ(state.view.top_line, nullptr);
-  EXPECT_EQ(state.view.bottom_line, nullptr);
-  EXPECT_TRUE(state.lines.pool.chunks.empty());
-  EXPECT_EQ(state.lines.pool.chunks.capacity(), 0u);
-  EXPECT_EQ(state.lines.pool.free_list, nullptr);
-  EXPECT_EQ(state.lines.pool.live, 0u);
+  EXPECT_EQ(line_count(state.lines), 0u);
+  EXPECT_EQ(state.view.current_line, 0u);
+  EXPECT_EQ(state.view.top_line, 0u);
+  EXPECT_EQ(state.view.bottom_line, 0u);
+  EXPECT_TRUE(state.lines.blocks.empty());
+  EXPECT_EQ(state.lines.blocks.capacity(), 0u);
   build_lines(state, {"x", "y"});
   EXPECT_EQ(list_texts(state), (std::vector<std::string>{"x", "y"}));
   EXPECT_TRUE(line_list_consistent(state.lines));
 }
 
-TEST(NewBlankLineDeathTest, ExhaustedMemoryEndsWithError203) {
+TEST(InsertLineDeathTest, ExhaustedMemoryEndsWithError203) {
   ProgramState state;
   build_lines(state, {"A", "B"});
-  state.lines.pool.allocation_limit = 2;
-  EXPECT_EXIT(new_blank_line(state), ::testing::ExitedWithCode(203), "Runtime error 203 at new_blank_line\\.");
+  state.lines.line_limit = 2;
+  EXPECT_EXIT(insert_line_at(state.lines, 1, chars_of("C")), ::testing::ExitedWithCode(203),
+              "Runtime error 203 at insert_line_at\\.");
 }
 
-TEST(NewBlankLine, LimitCountsLiveLinesOnly) {
-  // A line freed by unlink makes room again under the same limit.
+TEST(InsertLine, LimitCountsLinesInTheList) {
+  // A removed line makes room again under the same limit.
   ProgramState state;
   build_lines(state, {"A", "B"});
-  state.lines.pool.allocation_limit = 2;
-  unlink(state.lines, state.lines.tail);
-  EXPECT_NE(new_blank_line(state), nullptr);
-  EXPECT_EQ(state.lines.pool.live, 2u);
+  state.lines.line_limit = 2;
+  remove_line(state.lines, 1);
+  insert_line_at(state.lines, 0, chars_of("C"));
+  EXPECT_EQ(list_texts(state), (std::vector<std::string>{"C", "A"}));
 }
 
 }  // namespace

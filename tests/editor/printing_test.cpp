@@ -51,8 +51,8 @@ class Printing : public ::testing::Test {
   // The editor as it stood before the step, to compare with after it.
   struct Snapshot {
     std::vector<std::string> texts;
-    LineNode* current;
-    LineNode* top;
+    LineIndex current;
+    LineIndex top;
     int row;
     int col;
   };

@@ -182,7 +182,7 @@ TEST(Redraw, ControlCharactersReachTheConsoleUnchanged) {
   std::string marked(1, static_cast<char>(NEW_LINE_MARK));
   // Backspace moves the console cursor back one cell, so "c" covers "b".
   build_lines(state, {marked, "ab\bc", std::string("\x07") + "bell"});
-  state.view.current_line = state.lines.head;
+  state.view.current_line = 0;
   align_view(state, Down);
   redraw(state);
   EXPECT_EQ(screen_char(state, screen_col(1), screen_row(1)), NEW_LINE_MARK);
@@ -200,7 +200,8 @@ struct OpenView {
   explicit OpenView(bool monochrome = false) {
     attach_scripted(state, host, monochrome);
     build_lines(state, {"alpha", "bravo charlie", "delta"});
-    for (int i = 4; i <= 30; ++i) append_after_tail(state.lines, make_line(state, "line " + std::to_string(i)));
+    for (int i = 4; i <= 30; ++i)
+      insert_line_at(state.lines, line_count(state.lines), chars_of("line " + std::to_string(i)));
     state.view.current_line = nth_line(state, 2);
     state.view.cursor_col = 5;
     align_view(state, Down);
@@ -239,7 +240,7 @@ TEST(CursorCell, DrawCurrentLineRewritesTheRowAndTheCursorCell) {
     SCOPED_TRACE(c.name);
     OpenView v(c.monochrome);
     const std::string shifted = "bravvo charlie";
-    std::copy(shifted.begin(), shifted.end(), v.state.view.current_line->text);
+    write_line(v.state.lines, v.state.view.current_line, chars_of(shifted));
     draw_current_line(v.state);
     EXPECT_EQ(screen_text(v.state, screen_row(2), screen_col(1), screen_col(16)), "bravvo charlie  ");
     for (int col = 1; col <= 76; ++col)
@@ -268,7 +269,13 @@ const ViewFault view_faults[] = {
     {"window of 19 lines away from the tail", [](ProgramState& s) { s.view.bottom_line = nth_line(s, 59); }},
     {"window of 21 lines", [](ProgramState& s) { s.view.bottom_line = nth_line(s, 61); }},
     {"bottom above top", [](ProgramState& s) { s.view.bottom_line = nth_line(s, 40); }},
-    {"no current line", [](ProgramState& s) { s.view.current_line = nullptr; }},
+    {"current line past the tail", [](ProgramState& s) { s.view.current_line = 100; }},
+    {"window past the tail", [](ProgramState& s) {
+       s.view.top_line = 90;
+       s.view.bottom_line = 109;
+       s.view.current_line = 94;
+     }},
+    {"no lines", [](ProgramState& s) { release_lines(s); }},
 };
 
 TEST(ViewConsistent, SeesEveryBrokenView) {
@@ -291,8 +298,8 @@ TEST(ViewConsistent, ShortWindowAtTheTailIsGood) {
   ProgramState state;
   build_numbered_lines(state, 100);
   state.view.top_line = nth_line(state, 90);
-  state.view.bottom_line = state.lines.tail;
-  state.view.current_line = state.lines.tail;
+  state.view.bottom_line = last_line(state.lines);
+  state.view.current_line = last_line(state.lines);
   state.view.cursor_row = 11;
   state.view.cursor_col = 76;
   EXPECT_TRUE(view_consistent(state));

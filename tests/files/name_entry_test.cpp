@@ -97,7 +97,7 @@ TEST_F(NameEntry, EscapeLeavesNoExtensionAndKeepsTheListingName) {
   EXPECT_EQ(state.naming.file_name, "AB          ");
   EXPECT_EQ(state.naming.listing_name, "OLD.MAM     ");
   EXPECT_EQ(state.naming.extension_mark, 4);
-  EXPECT_EQ(state.lines.head, nullptr);
+  EXPECT_EQ(line_count(state.lines), 0u);
   EXPECT_EQ(host.keys_left(), 0u);
 }
 
@@ -165,7 +165,7 @@ TEST_F(NameEntry, EighthCharacterEndsTheNameAndEnterAnswersTheCreateQuestion) {
   EXPECT_TRUE(state.naming.created_new);
   EXPECT_EQ(state.naming.file_name, "ABCDEFGH.IMP");
   EXPECT_EQ(state.naming.extension_mark, 9);
-  EXPECT_EQ(state.lines.head, nullptr) << "the name entry only reports; the program flow makes the list";
+  EXPECT_EQ(line_count(state.lines), 0u) << "the name entry only reports; the program flow makes the list";
   EXPECT_TRUE(files.files.empty()) << "nothing is written before a save";
 }
 
@@ -177,7 +177,7 @@ TEST_F(NameEntry, EighthCharacterOfAnExistingFileLeavesTheNextKeyForTheEditor) {
   EXPECT_TRUE(state.naming.found_existing);
   EXPECT_FALSE(state.naming.created_new);
   EXPECT_EQ(state.naming.listing_name, "ABCDEFGH.IMP");
-  EXPECT_EQ(state.lines.head, nullptr);
+  EXPECT_EQ(line_count(state.lines), 0u);
   EXPECT_EQ(host.keys_left(), 1u);
 }
 
@@ -287,7 +287,7 @@ TEST_F(NameEntry, SecondAttemptAfterNoNamesTheFile) {
   EXPECT_EQ(state.naming.file_name, "CD.MAM      ");
   EXPECT_EQ(state.naming.extension_mark, 3);
   EXPECT_EQ(screen_text(state, 7, 65, 76), "CD.MAM      ");
-  EXPECT_EQ(state.lines.head, nullptr);
+  EXPECT_EQ(line_count(state.lines), 0u);
 }
 
 // A name that is there but cannot be read (a folder here) is never offered

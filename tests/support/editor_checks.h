@@ -95,7 +95,7 @@ inline void show_window(ProgramState& state, int top, int current, int col = 1) 
 // the window aligned downward and drawn.
 inline void open_editor(ProgramState& state) {
   set_edit_window(state.console);
-  state.view.current_line = state.lines.head;
+  state.view.current_line = 0;
   state.view.cursor_row = 1;
   state.view.cursor_col = 1;
   align_view(state, ViewDirection::Down);
@@ -135,8 +135,4 @@ inline std::string padded(const std::string& text) {
   std::string out = text;
   out.resize(LINE_WIDTH, ' ');
   return out;
-}
-
-inline std::string full_text(const LineNode* node) {
-  return std::string(reinterpret_cast<const char*>(node->text), LINE_WIDTH);
 }

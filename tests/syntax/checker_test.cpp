@@ -174,10 +174,10 @@ TEST_F(CheckSyntax, ChangesNoText) {
 
 TEST_F(CheckSyntax, AnEmptyListPasses) {
   release_lines(state);
-  state.view.current_line = nullptr;
+  state.view.current_line = 7;
   check_syntax(state, FileKind::Import);
   EXPECT_TRUE(state.check.syntax_ok);
-  EXPECT_EQ(state.view.current_line, nullptr);
+  EXPECT_EQ(state.view.current_line, 7u) << "no line to make current";
   EXPECT_EQ(tone_hz(host), RISING);
 }
 
