@@ -25,10 +25,14 @@ using LineIndex = size_t;
 // One line as the editor sees it: columns 1..76, code page 437, blank-filled.
 using LineChars = std::array<unsigned char, LINE_WIDTH>;
 
+// Bytes readable past a block's capacity, zero: a reader may take any line
+// of up to this many characters as whole machine words.
+inline constexpr size_t BLOCK_READ_SLACK = 16;
+
 // Consecutive lines, packed: a length byte (0..76) and the line's characters
 // up to its last non-blank, for every line of the block.
 struct LineBlock {
-  std::unique_ptr<unsigned char[]> bytes;  // `capacity` bytes, the first `used` holding lines
+  std::unique_ptr<unsigned char[]> bytes;  // capacity + BLOCK_READ_SLACK bytes, the first `used` holding lines
   uint32_t used = 0;                       // bytes holding lines
   uint32_t capacity = 0;                   // bytes allocated
   uint32_t lines = 0;                      // lines in the block, at least 1

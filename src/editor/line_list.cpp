@@ -46,8 +46,9 @@ uint32_t grown_capacity(uint32_t needed) {
 // A block of `capacity` bytes holding a copy of bytes[0, used).
 LineBlock new_block(const unsigned char* bytes, uint32_t used, uint32_t lines, uint32_t capacity, const char* place) {
   LineBlock block;
-  block.bytes.reset(new (std::nothrow) unsigned char[capacity]);
+  block.bytes.reset(new (std::nothrow) unsigned char[capacity + BLOCK_READ_SLACK]);
   if (block.bytes == nullptr) fatal_error(ERR_OUT_OF_MEMORY, place);
+  std::memset(block.bytes.get() + capacity, 0, BLOCK_READ_SLACK);
   if (used > 0) std::memcpy(block.bytes.get(), bytes, used);
   block.used = used;
   block.capacity = capacity;

@@ -5,14 +5,16 @@
 // the bad line into view is left to the program flow.
 #include "syntax/checker.h"
 
-#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/presentation.h"
-#include "syntax/line_rules.h"
+#include "host/fatal.h"
+#include "syntax/line_examiner.h"
 
 namespace {
 
@@ -49,18 +51,13 @@ void blink_warning(ProgramState& state) {
 }  // namespace
 
 std::optional<LineIndex> first_invalid_line(const LineList& lines, FileKind kind) {
-  LineWalk walk;
+  static_assert(BLOCK_READ_SLACK >= MEMO_WIDTH, "the memo reads short lines as whole words");
+  const std::unique_ptr<ValidLineMemo> memo(new (std::nothrow) ValidLineMemo);
+  if (memo == nullptr) fatal_error(ERR_OUT_OF_MEMORY, "first_invalid_line");
+  LineExaminer examiner(kind, memo.get());
   LineIndex line = 0;
-  // The rules read 76 blank-filled columns; the blanks past the longest
-  // line so far are already in place.
-  LineText chars;
-  std::memset(chars, ' ', LINE_WIDTH);
-  size_t dirty = 0;
-  const bool all_valid = visit_packed_lines(lines, [&](const unsigned char* packed, size_t length) {
-    std::memcpy(chars, packed, length);
-    if (dirty > length) std::memset(chars + length, ' ', dirty - length);
-    dirty = length;
-    if (!examine_line(kind, chars, walk).valid) return false;
+  const bool all_valid = visit_packed_lines(lines, [&examiner, &line](const unsigned char* chars, size_t length) {
+    if (!examiner.examine(chars, length).valid) return false;
     ++line;
     return true;
   });

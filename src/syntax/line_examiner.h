@@ -1,5 +1,5 @@
-// Examining the lines of one file in order, as the command-line check and the
-// language server both do: each kept record of the reading rules becomes the
+// Examining the lines of one file in order, as the command-line check, the
+// editor's check and the language server all do: each kept record of the reading rules becomes the
 // 76-column, blank-filled line the editor would hold and is judged by the line
 // rules, the Macro walk carried from line to line. Both callers get the same
 // verdicts, the same columns and the same reason texts from here.
@@ -51,7 +51,7 @@ struct LineExaminer {
   LineExaminer(FileKind file_kind, ValidLineMemo* valid_lines);
 
   // Judges the next kept line from its characters (length <= LINE_WIDTH,
-  // LINE_WIDTH of them readable when a memo is used) and carries the walk on.
+  // MEMO_WIDTH of them readable when a memo is used) and carries the walk on.
   LineVerdict examine(const unsigned char* chars, size_t length);
 };
 
