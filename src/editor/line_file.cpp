@@ -235,7 +235,13 @@ void show_saving_message(ProgramState& state) {
 }  // namespace
 
 size_t put_record(const unsigned char* chars, size_t length, char* out) {
-  std::memcpy(out, chars, length);
+  // A short line moves as one fixed copy: a block offers BLOCK_READ_SLACK
+  // bytes past any line, and CR LF then cover what lands past it.
+  if (length <= BLOCK_READ_SLACK) {
+    std::memcpy(out, chars, BLOCK_READ_SLACK);
+  } else {
+    std::memcpy(out, chars, length);
+  }
   out[length] = static_cast<char>(CR);
   out[length + 1] = static_cast<char>(LF);
   return length + 2;

@@ -10,7 +10,8 @@
 
 // A packed line (its characters up to the last non-blank) as a saved record
 // at out: the characters, then CR LF. Returns the bytes written, at most
-// LINE_WIDTH + 2.
+// LINE_WIDTH + 2. chars offers BLOCK_READ_SLACK readable bytes, as a line of
+// a block does, and out LINE_WIDTH + 2 writable ones.
 size_t put_record(const unsigned char* chars, size_t length, char* out);
 
 // Reads the file named file_name into a fresh list (at least one line) and

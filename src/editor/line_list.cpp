@@ -194,7 +194,14 @@ void append_line(LineList& list, const unsigned char* chars, size_t length, cons
   LineBlock& block = list.blocks.back();
   unsigned char* to = block.bytes.get() + block.used;
   to[0] = static_cast<unsigned char>(n);
-  std::memcpy(to + 1, chars, n);
+  // A short line moves as one fixed copy: chars offers LINE_WIDTH bytes and
+  // the block BLOCK_READ_SLACK past its room; what lands past n is
+  // overwritten by the next line or never read as characters.
+  if (n <= BLOCK_READ_SLACK) {
+    std::memcpy(to + 1, chars, BLOCK_READ_SLACK);
+  } else {
+    std::memcpy(to + 1, chars, n);
+  }
   block.used += size;
   ++block.lines;
   ++list.count;

@@ -38,7 +38,8 @@ void insert_marked_line(LineList& list, LineIndex at);
 // Removes the line from a list of at least two lines; the lines below move up.
 void remove_line(LineList& list, LineIndex line);
 // Appends a line of the first `length` (at most 76) characters, the rest
-// blank; the way loading builds the list. Memory exhausted (or line_limit
+// blank; the way loading builds the list. chars offers LINE_WIDTH readable
+// bytes. Memory exhausted (or line_limit
 // reached) ends the program with run-time error 203 at append_packed_line.
 void append_packed_line(LineList& list, const unsigned char* chars, size_t length);
 // Discards every line; the view's lines become 0.

@@ -17,8 +17,9 @@
 // that CR become record 1. A sink therefore treats what it got while
 // records_may_restart() holds as provisional.
 //
-// Cost: the end of a run of ordinary bytes is found eight bytes at a time and
-// the run copied once; the sink is a template parameter so the per-record
+// Cost: the end of a run of ordinary bytes is found eight bytes at a time; a
+// record that lies whole in a block is handed over where it lies, others are
+// copied once; the sink is a template parameter so the per-record
 // call inlines.
 #pragma once
 
@@ -79,15 +80,31 @@ inline bool reads_message(const unsigned char* chars, size_t length) {
 
 namespace record_reading {
 
+// Hands the record of `length` characters at chars (LINE_WIDTH readable) to
+// the sink.
+template <RecordSink Sink>
+void hand_over(RecordScan& scan, Sink& sink, const unsigned char* chars, size_t length) {
+  ++scan.number;
+  const size_t kept_length = length < LINE_WIDTH ? length : LINE_WIDTH;
+  const bool kept = length > 0 || scan.keep_next_empty;
+  if (kept) scan.keep_next_empty = reads_message(chars, kept_length);
+  sink.take_record(Record{chars, kept_length, scan.number, kept});
+}
+
 template <RecordSink Sink>
 void end_record(RecordScan& scan, Sink& sink) {
   const size_t length = scan.record_length;
   scan.record_length = 0;
-  ++scan.number;
-  const size_t kept_length = length < LINE_WIDTH ? length : LINE_WIDTH;
-  const bool kept = length > 0 || scan.keep_next_empty;
-  if (kept) scan.keep_next_empty = reads_message(scan.record, kept_length);
-  sink.take_record(Record{scan.record, kept_length, scan.number, kept});
+  hand_over(scan, sink, scan.record, length);
+}
+
+// A record that starts and ends with its CR inside the block, LINE_WIDTH
+// bytes from the block's end or more, goes to the sink from the block
+// itself, uncopied: the common case of a CR file.
+inline bool whole_in_block(const RecordScan& scan, const unsigned char* bytes, size_t from, size_t run_end,
+                           size_t size) {
+  return run_end < size && bytes[run_end] == RECORD_CR && !scan.no_cr_yet && scan.record_length == 0 &&
+         from + LINE_WIDTH <= size;
 }
 
 // The first CR shows that LFs were ordinary characters all along: the
@@ -194,6 +211,12 @@ void scan_block(RecordScan& scan, Sink& sink, const unsigned char* bytes, size_t
       }
     }
     const size_t run_end = find_special(scan, bytes, i, size);
+    if (whole_in_block(scan, bytes, i, run_end, size)) {
+      hand_over(scan, sink, bytes + i, run_end - i);
+      scan.after_cr = true;
+      i = run_end + 1;
+      continue;
+    }
     add_characters(scan, bytes + i, run_end - i, bytes + size);
     if (run_end == size) break;
     take_special(scan, sink, bytes[run_end], run_end);

@@ -33,8 +33,8 @@ const EditCase edit_cases[] = {
     {"write full width", [](ProgramState& s) { write_line(s.lines, 2, chars_of(std::string(LINE_WIDTH, 'x'))); },
      {"A", "B", std::string(LINE_WIDTH, 'x')}},
     {"append packed, blanks dropped", [](ProgramState& s) {
-       const unsigned char text[] = "D  ";
-       append_packed_line(s.lines, text, 3);
+       const LineChars text = chars_of("D  x");
+       append_packed_line(s.lines, text.data(), 3);
      }, {"A", "B", "C", "D"}},
     {"remove then insert", [](ProgramState& s) {
        remove_line(s.lines, 1);
