@@ -44,17 +44,23 @@ bool blank_alike(const Pen& a, const Pen& b) {
   return a.bg == b.bg;
 }
 
-Pen wanted_pen(const Paint& p, int i) { return pen_of(p.screen.cells[i].attr, p.term.depth); }
+Pen wanted_pen(const Paint& p, int i) { return p.term.pens[p.screen.cells[i].attr]; }
 
 bool looks_alike(const TerminalProfile& term, uint8_t ch, const Pen& pen, uint8_t other_ch, const Pen& other_pen) {
   if (ch != other_ch && term.glyphs[ch] != term.glyphs[other_ch]) return false;
   return pen == other_pen || (is_blank(term, ch) && blank_alike(pen, other_pen));
 }
 
-// Whether the terminal already shows model cell i.
+// Whether the terminal already shows model cell i. Asked of every cell at
+// every show, so the common answer, the very glyph with the very pen, comes
+// first.
 bool shows(const Paint& p, int i) {
   const ShownCell& shown = p.shadow.cells[i];
-  return shown.known && looks_alike(p.term, shown.ch, shown.pen, p.screen.cells[i].ch, wanted_pen(p, i));
+  if (!shown.known) return false;
+  const Cell& cell = p.screen.cells[i];
+  const Pen& want = p.term.pens[cell.attr];
+  if (shown.ch == cell.ch && shown.pen == want) return true;
+  return looks_alike(p.term, shown.ch, shown.pen, cell.ch, want);
 }
 
 // Whether model cell i can be drawn with the pen in force.
@@ -465,6 +471,7 @@ TerminalProfile make_terminal_profile(const CapabilitySource& caps, bool utf8) {
   for (int code = 0; code < 256; ++code) {
     const auto c = static_cast<uint8_t>(code);
     t.glyphs[code] = utf8 ? utf8_of(cp437_to_unicode(c)) : std::string(1, cp437_to_ascii(c));
+    t.pens[code] = pen_of(c, t.depth);
   }
   return t;
 }

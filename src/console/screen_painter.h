@@ -68,6 +68,7 @@ struct TerminalProfile {
   std::array<std::string, 16> foreground{};  // by PC colour
   std::array<std::string, 8> background{};   // by PC colour
   std::array<std::string, 256> glyphs{};     // what each code page 437 code sends
+  std::array<Pen, 256> pens{};               // the pen of each attribute at this depth
 };
 
 // The profile of a terminal: its capabilities expanded, its colour depth,

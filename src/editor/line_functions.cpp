@@ -52,7 +52,7 @@ void delete_line(ProgramState& state) {
   state.slots.restore_slot_full = true;
   if (line_count(lines) == 1) {
     // The list never becomes empty: its only line turns into a fresh one.
-    write_line(lines, 0, marked_line());
+    write_line(lines, 0, marked_line_chars());
     return redraw(state);
   }
   // The line below moves up into the deleted line's number; at the tail the

@@ -254,14 +254,14 @@ void insert_line_at(LineList& list, LineIndex at, const LineChars& chars) {
   splice(list, 0, packed, size, 1, "insert_line_at");
 }
 
-LineChars marked_line() {
+LineChars marked_line_chars() {
   LineChars chars;
   chars.fill(' ');
   chars[0] = NEW_LINE_MARK;
   return chars;
 }
 
-void insert_marked_line(LineList& list, LineIndex at) { insert_line_at(list, at, marked_line()); }
+void insert_marked_line(LineList& list, LineIndex at) { insert_line_at(list, at, marked_line_chars()); }
 
 void remove_line(LineList& list, LineIndex line) {
   assert(list.count >= 2);

@@ -32,7 +32,7 @@ void write_line(LineList& list, LineIndex line, const LineChars& chars);
 // run-time error 203 at insert_line_at.
 void insert_line_at(LineList& list, LineIndex at, const LineChars& chars);
 // The columns of a new line: the new-line mark in column 1, blanks after it.
-LineChars marked_line();
+LineChars marked_line_chars();
 // A new line holding only the new-line mark in column 1 becomes line `at`.
 void insert_marked_line(LineList& list, LineIndex at);
 // Removes the line from a list of at least two lines; the lines below move up.
