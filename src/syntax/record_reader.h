@@ -147,29 +147,29 @@ inline bool is_special(const RecordScan& scan, unsigned char c) {
   return c == RECORD_CR || c == RECORD_CTRL_Z || (c == RECORD_LF && scan.no_cr_yet);
 }
 
-// A flag in the top bit of every byte of word below CTRL_Z + 1, the bound of
-// every special byte. Each such byte is flagged; the lowest flag is always
-// right, a higher one may be a byte that a borrow reached.
-inline uint64_t control_flags(uint64_t word) {
+// A flag in the top bit of every byte of word that equals c, and perhaps of
+// bytes above one that does (a borrow reaches them); the lowest flag is
+// always a byte equal to c.
+inline uint64_t flags_of(uint64_t word, unsigned char c) {
   constexpr uint64_t ones = 0x0101010101010101ULL;
   constexpr uint64_t highs = 0x8080808080808080ULL;
-  return (word - ones * (RECORD_CTRL_Z + 1)) & ~word & highs;
+  const uint64_t x = word ^ (ones * c);
+  return (x - ones) & ~x & highs;
 }
 
 // The offset of the first special byte of bytes[from, size), or size. Eight
-// bytes at a time, since records are short and blocks long; most words hold
-// no control byte at all and cost one test.
+// bytes at a time, since records are short and blocks long: each special
+// byte has its own flags, whose lowest is exact, so the lowest of them all
+// is the first special byte.
 inline size_t find_special(const RecordScan& scan, const unsigned char* bytes, size_t from, size_t size) {
-  static_assert(RECORD_CR < RECORD_CTRL_Z && RECORD_LF < RECORD_CTRL_Z);
   size_t at = from;
   if constexpr (std::endian::native == std::endian::little) {
+    const unsigned char line_end = scan.no_cr_yet ? RECORD_LF : RECORD_CR;
     for (; at + 8 <= size; at += 8) {
       uint64_t word = 0;
       std::memcpy(&word, bytes + at, sizeof word);
-      for (uint64_t flags = control_flags(word); flags != 0; flags &= flags - 1) {
-        const size_t offset = at + static_cast<size_t>(std::countr_zero(flags) / 8);
-        if (is_special(scan, bytes[offset])) return offset;
-      }
+      const uint64_t flags = flags_of(word, RECORD_CR) | flags_of(word, RECORD_CTRL_Z) | flags_of(word, line_end);
+      if (flags != 0) return at + static_cast<size_t>(std::countr_zero(flags) / 8);
     }
   }
   while (at < size && !is_special(scan, bytes[at])) ++at;
