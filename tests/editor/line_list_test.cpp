@@ -191,6 +191,23 @@ TEST(LineBlocks, LongListCostsItsCharactersAndLittleMore) {
   EXPECT_LT(static_cast<double>(allocated), 1.05 * static_cast<double>(packed));
 }
 
+// Every line edited to its full width, in the order that splits blocks
+// most (each write grows the block in front of the ones already grown):
+// the blocks' room stays within the 96 bytes a line of a node list cost.
+TEST(LineBlocks, EveryLineAtFullWidthStaysWithinANodesCost) {
+  constexpr int count = 20000;
+  ProgramState state;
+  build_numbered_lines(state, count);
+  LineChars full;
+  full.fill('x');
+  for (int i = 0; i < count; ++i) write_line(state.lines, static_cast<LineIndex>(i), full);
+  ASSERT_TRUE(line_list_consistent(state.lines));
+  size_t allocated = 0;
+  for (const LineBlock& block : state.lines.blocks) allocated += block.capacity + BLOCK_READ_SLACK + sizeof block;
+  EXPECT_LE(static_cast<double>(allocated) / count, 96.0);
+  EXPECT_EQ(line_text(state, count - 1), std::string(LINE_WIDTH, 'x'));
+}
+
 TEST(ReleaseLines, DiscardsEverythingAndAllowsANewList) {
   ProgramState state;
   build_numbered_lines(state, 5000);
