@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -190,6 +191,13 @@ void open_editor(ProgramState& state) {
 
 constexpr int SAMPLE = 1000;
 
+// Processor time of this thread, microseconds.
+double thread_cpu_us() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 struct Timing {
   std::array<double, SAMPLE> first{};  // microseconds of each of the first keys
   std::array<double, SAMPLE> last{};   // of each of the last keys, as a ring
@@ -197,6 +205,7 @@ struct Timing {
   std::array<double, KEY_COUNT> key_sum{};  // total microseconds of each key of the table
   std::array<long, KEY_COUNT> key_presses{};  // how often each key was pressed
   std::array<double, KEY_COUNT> key_max{};  // the slowest press of each key, microseconds
+  std::array<double, KEY_COUNT> key_cpu_max{};  // the most processor time of one press, microseconds
 };
 
 double mean(const std::array<double, SAMPLE>& v) {
@@ -276,7 +285,9 @@ int main(int argc, char** argv) {
     queue_answers(host, key, state, rng);
 
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_us();
     hand_over(state);
+    const double cpu_us = thread_cpu_us() - cpu_start;
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 
     if (host.keys_left() != 0) {
@@ -291,6 +302,7 @@ int main(int argc, char** argv) {
     timing->key_sum[index] += us;
     ++timing->key_presses[index];
     timing->key_max[index] = std::max(timing->key_max[index], us);
+    timing->key_cpu_max[index] = std::max(timing->key_cpu_max[index], cpu_us);
   }
 
   const double resident_at_end = resident_anonymous_bytes();
@@ -314,16 +326,22 @@ int main(int argc, char** argv) {
     std::printf("  keys %7ld..%7ld  %.3f us per key\n", b * block + 1, b * block + in_block,
                 timing->block_sum[static_cast<size_t>(b)] / static_cast<double>(in_block));
   }
-  std::printf("per key (presses x mean, slowest):");
+  // The slowest press in wall time includes any time the process was not
+  // running; its processor time is the key's own.
+  std::printf("per key (presses x mean; slowest wall, slowest processor time):");
   double slowest = 0;
+  double slowest_cpu = 0;
   for (size_t i = 0; i < KEY_COUNT; ++i) {
     const long n = timing->key_presses[i];
-    std::printf("%s %s %ld x %.2f us, %.0f us", i % 4 == 0 ? "\n " : ";", KEYS[i].name, n,
-                n == 0 ? 0.0 : timing->key_sum[i] / static_cast<double>(n), timing->key_max[i]);
+    std::printf("%s %s %ld x %.2f us; %.0f, %.0f us", i % 4 == 0 ? "\n " : ";", KEYS[i].name, n,
+                n == 0 ? 0.0 : timing->key_sum[i] / static_cast<double>(n), timing->key_max[i],
+                timing->key_cpu_max[i]);
     // F1 and F9 wait for their answers on the scripted clock; they edit nothing.
-    if (KEYS[i].code != F1 && KEYS[i].code != F9) slowest = std::max(slowest, timing->key_max[i]);
+    if (KEYS[i].code == F1 || KEYS[i].code == F9) continue;
+    slowest = std::max(slowest, timing->key_max[i]);
+    slowest_cpu = std::max(slowest_cpu, timing->key_cpu_max[i]);
   }
-  std::printf("\nslowest editing key: %.0f us\n", slowest);
+  std::printf("\nslowest editing key: %.0f us wall, %.0f us processor time\n", slowest, slowest_cpu);
   std::printf("lines: %ld added (RET at the end, F7, F6, F10), %ld deleted (F8), net %+ld; the list %+ld\n", added,
               deleted, net, line_change);
 

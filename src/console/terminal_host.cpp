@@ -240,6 +240,7 @@ class TerminalHost final : public ConsoleHost {
   bool too_small_ = false;                  // the notice stands instead of the model
   const Screen* model_ = nullptr;           // the model last given to show
   uint64_t shown_version_ = 0;              // its version when last drawn
+  int64_t last_look_ms_ = -1;               // when pending_stop last read the terminal
 };
 
 TerminalHost::~TerminalHost() {
@@ -594,7 +595,12 @@ void TerminalHost::restore() {
 }
 
 HostStop TerminalHost::pending_stop() {
-  if (!stopped() && !restored_) read_input_now();
+  // Every console write asks, and a look at the terminal is a system call:
+  // one look a millisecond notices a Ctrl-C typed ahead soon enough.
+  if (!stopped() && !restored_ && monotonic_ms() != last_look_ms_) {
+    last_look_ms_ = monotonic_ms();
+    read_input_now();
+  }
   return static_cast<HostStop>(static_cast<int>(recorded_stop));
 }
 
