@@ -3,6 +3,7 @@
 // to its length; a hash of the two picks the slot.
 #include "syntax/line_examiner.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -64,6 +65,18 @@ LineVerdict judge(LineExaminer& examiner, const unsigned char* chars, size_t len
   return examine_line(examiner.kind, examiner.line, examiner.walk);
 }
 
+// The characters a valid line of the kind is told by.
+size_t telling_length(FileKind kind, size_t length) {
+  switch (kind) {
+    case FileKind::Macro:
+      return std::min(length, static_cast<size_t>(MACRO_VERDICT_COLUMNS));
+    case FileKind::Import:
+    case FileKind::Puzzle:
+      return length;
+  }
+  return length;
+}
+
 }  // namespace
 
 LineExaminer::LineExaminer(FileKind file_kind, ValidLineMemo* valid_lines) : kind(file_kind), memo(valid_lines) {
@@ -71,8 +84,9 @@ LineExaminer::LineExaminer(FileKind file_kind, ValidLineMemo* valid_lines) : kin
 }
 
 LineVerdict LineExaminer::examine(const unsigned char* chars, size_t length) {
-  if (memo == nullptr || !walk_is_fresh(walk) || length > MEMO_WIDTH) return judge(*this, chars, length);
-  const MemoKey key = memo_key(chars, length);
+  const size_t told_by = telling_length(kind, length);
+  if (memo == nullptr || !walk_is_fresh(walk) || told_by > MEMO_WIDTH) return judge(*this, chars, length);
+  const MemoKey key = memo_key(chars, told_by);
   ValidLineMemo::Slot& slot = memo->slots[memo_slot(key)];
   if (slot.tag == memo_tag(kind) && same_key(slot.key, key)) {
     walk = slot.walk_after;

@@ -8,9 +8,10 @@
 // walk (ValidLineMemo). Judging a line takes a few hundred instructions, and
 // files repeat their short lines (a handful of commands and delay digits, the
 // same values), so a check of millions of lines mostly finds them there.
-// Longer lines carry comments and seldom repeat; they are always judged. Only
-// lines met with a fresh walk are kept: the verdict then depends on the kind
-// and the columns alone. A slot holds one line; a line that lands on a taken
+// Longer lines seldom repeat and are judged, except Macro lines, whose valid
+// verdict depends on their first MACRO_VERDICT_COLUMNS columns only: they are
+// remembered by those. Only lines met with a fresh walk are kept: the
+// verdict then depends on the kind and the columns alone. A slot holds one line; a line that lands on a taken
 // slot replaces it. One memo may serve files of every kind.
 #pragma once
 

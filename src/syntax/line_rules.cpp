@@ -14,6 +14,10 @@ constexpr int MACRO_DELAY_COL = 1;
 constexpr int MACRO_BLANK_COL = 2;
 constexpr int MACRO_COMMAND_COL = 3;
 constexpr int MACRO_VALUE_COL = 4;
+static_assert(MACRO_COMMAND_COL + COMMAND_FIELD_WIDTH <= MACRO_VERDICT_COLUMNS,
+              "a command word is read up to the column after its seventh character");
+static_assert(MACRO_VALUE_COL + NUMERIC_FIELD_WIDTH - 1 <= MACRO_VERDICT_COLUMNS,
+              "a value is judged by its field alone");
 constexpr int PUZZLE_VALUE_COL = 2;
 
 // ------------------------------------------------------------ reasons ----

@@ -76,5 +76,12 @@ struct LineVerdict {
   std::string reason() const;
 };
 
+// Of a Macro line met with a fresh walk, the verdict and the walk it leaves
+// depend on columns 1..MACRO_VERDICT_COLUMNS alone: the delay digit, the
+// blank, then a command word with the column after its seventh character,
+// or a '#' value's field. (The whole-line reasons of an invalid line look
+// further; only a valid line is ever judged by its first columns.)
+inline constexpr int MACRO_VERDICT_COLUMNS = 10;
+
 // Examines one line of kind; updates walk for Macro lines.
 LineVerdict examine_line(FileKind kind, const LineText& text, LineWalk& walk);

@@ -102,8 +102,8 @@ void end_record(RecordScan& scan, Sink& sink) {
 // bytes from the block's end or more, goes to the sink from the block
 // itself, uncopied: the common case of a CR file.
 inline bool whole_in_block(const RecordScan& scan, const unsigned char* bytes, size_t from, size_t run_end,
-                           size_t size) {
-  return run_end < size && bytes[run_end] == RECORD_CR && !scan.no_cr_yet && scan.record_length == 0 &&
+                           size_t end, size_t size) {
+  return run_end < end && bytes[run_end] == RECORD_CR && !scan.no_cr_yet && scan.record_length == 0 &&
          from + LINE_WIDTH <= size;
 }
 
@@ -142,9 +142,9 @@ inline void remember_file_start(RecordScan& scan, const unsigned char* bytes, si
   std::memcpy(scan.file_start + scan.block_offset, bytes, size < room ? size : room);
 }
 
-// Whether c needs more than being added to the record.
-inline bool is_special(const RecordScan& scan, unsigned char c) {
-  return c == RECORD_CR || c == RECORD_CTRL_Z || (c == RECORD_LF && scan.no_cr_yet);
+// Whether c ends a record.
+inline bool ends_record(const RecordScan& scan, unsigned char c) {
+  return c == RECORD_CR || (c == RECORD_LF && scan.no_cr_yet);
 }
 
 // A flag in the top bit of every byte of word that equals c, and perhaps of
@@ -157,39 +157,33 @@ inline uint64_t flags_of(uint64_t word, unsigned char c) {
   return (x - ones) & ~x & highs;
 }
 
-// The offset of the first special byte of bytes[from, size), or size. Eight
-// bytes at a time, since records are short and blocks long: each special
-// byte has its own flags, whose lowest is exact, so the lowest of them all
-// is the first special byte.
-inline size_t find_special(const RecordScan& scan, const unsigned char* bytes, size_t from, size_t size) {
+// The offset of the first record end (a CR; an LF too while no CR was seen)
+// of bytes[from, end), or end. Eight bytes at a time, since records are
+// short and blocks long: each byte sought has its own flags, whose lowest is
+// exact, so the lowest of them all is the first record end.
+inline size_t find_record_end(const RecordScan& scan, const unsigned char* bytes, size_t from, size_t end) {
   size_t at = from;
   if constexpr (std::endian::native == std::endian::little) {
     const unsigned char line_end = scan.no_cr_yet ? RECORD_LF : RECORD_CR;
-    for (; at + 8 <= size; at += 8) {
+    for (; at + 8 <= end; at += 8) {
       uint64_t word = 0;
       std::memcpy(&word, bytes + at, sizeof word);
-      const uint64_t flags = flags_of(word, RECORD_CR) | flags_of(word, RECORD_CTRL_Z) | flags_of(word, line_end);
+      const uint64_t flags = flags_of(word, RECORD_CR) | flags_of(word, line_end);
       if (flags != 0) return at + static_cast<size_t>(std::countr_zero(flags) / 8);
     }
   }
-  while (at < size && !is_special(scan, bytes[at])) ++at;
+  while (at < end && !ends_record(scan, bytes[at])) ++at;
   return at;
 }
 
-// Acts on a special byte found at `offset` of the current block.
+// Acts on a record end found at `offset` of the current block.
 template <RecordSink Sink>
-void take_special(RecordScan& scan, Sink& sink, unsigned char c, size_t offset) {
-  switch (c) {
-    case RECORD_CTRL_Z:
-      scan.at_end = true;
-      return;
-    case RECORD_CR:
-      if (scan.no_cr_yet) reread_as_cr_file(scan, sink, scan.block_offset + offset);
-      scan.after_cr = true;
-      return end_record(scan, sink);
-    default:  // LF in a Unix text file
-      return end_record(scan, sink);
+void take_record_end(RecordScan& scan, Sink& sink, unsigned char c, size_t offset) {
+  if (c == RECORD_CR) {
+    if (scan.no_cr_yet) reread_as_cr_file(scan, sink, scan.block_offset + offset);
+    scan.after_cr = true;
   }
+  end_record(scan, sink);  // after a CR, or an LF in a Unix text file
 }
 
 }  // namespace record_reading
@@ -201,8 +195,11 @@ void scan_block(RecordScan& scan, Sink& sink, const unsigned char* bytes, size_t
   using namespace record_reading;
   if (scan.at_end) return;
   if (scan.no_cr_yet) remember_file_start(scan, bytes, size);
+  // Ctrl-Z ends the file wherever it stands: the block counts up to it.
+  const auto* ctrl_z = static_cast<const unsigned char*>(std::memchr(bytes, RECORD_CTRL_Z, size));
+  const size_t end = ctrl_z == nullptr ? size : static_cast<size_t>(ctrl_z - bytes);
   size_t i = 0;
-  while (i < size && !scan.at_end) {
+  while (i < end) {
     if (scan.after_cr) {
       scan.after_cr = false;
       if (bytes[i] == RECORD_LF) {
@@ -210,18 +207,19 @@ void scan_block(RecordScan& scan, Sink& sink, const unsigned char* bytes, size_t
         continue;
       }
     }
-    const size_t run_end = find_special(scan, bytes, i, size);
-    if (whole_in_block(scan, bytes, i, run_end, size)) {
+    const size_t run_end = find_record_end(scan, bytes, i, end);
+    if (whole_in_block(scan, bytes, i, run_end, end, size)) {
       hand_over(scan, sink, bytes + i, run_end - i);
       scan.after_cr = true;
       i = run_end + 1;
       continue;
     }
     add_characters(scan, bytes + i, run_end - i, bytes + size);
-    if (run_end == size) break;
-    take_special(scan, sink, bytes[run_end], run_end);
+    if (run_end == end) break;
+    take_record_end(scan, sink, bytes[run_end], run_end);
     i = run_end + 1;
   }
+  if (ctrl_z != nullptr) scan.at_end = true;
   scan.block_offset += size;
 }
 
