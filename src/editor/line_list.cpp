@@ -60,7 +60,14 @@ LineBlock new_block(const unsigned char* bytes, uint32_t used, uint32_t lines, u
 void seek(const LineList& list, LineIndex line) {
   assert(line < list.count);
   LineSpot& spot = list.spot;
-  if (spot.block >= list.blocks.size()) spot = LineSpot{};
+  // The blocks are stepped through from the nearest of the head, the spot
+  // and the tail, so that F3 and F4 cost no more than a step.
+  if (spot.block >= list.blocks.size() || line < spot.first / 2) spot = LineSpot{};
+  const LineBlock& last = list.blocks.back();
+  const LineIndex last_first = list.count - last.lines;
+  if (line >= last_first && spot.first < last_first && line - spot.first > list.count - line) {
+    spot = LineSpot{list.blocks.size() - 1, last_first, last_first, 0};
+  }
   while (line < spot.first) {
     --spot.block;
     spot.first -= list.blocks[spot.block].lines;
