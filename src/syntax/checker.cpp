@@ -51,6 +51,8 @@ void blink_warning(ProgramState& state) {
 }  // namespace
 
 std::optional<LineIndex> first_invalid_line(const LineList& lines, FileKind kind) {
+  // True by construction, which is what it asserts.
+  // cppcheck-suppress knownConditionTrueFalse
   static_assert(BLOCK_READ_SLACK >= MEMO_WIDTH, "the memo reads short lines as whole words");
   const std::unique_ptr<ValidLineMemo> memo(new (std::nothrow) ValidLineMemo);
   if (memo == nullptr) fatal_error(ERR_OUT_OF_MEMORY, "first_invalid_line");
