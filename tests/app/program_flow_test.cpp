@@ -446,7 +446,7 @@ TEST_F(Flow, GivenMissingFileCreatedIsEditedAndSavedUnderItsName) {
     EXPECT_TRUE(state.naming.created_new);
     EXPECT_EQ(state.naming.listing_name, "new.imp     ");
     EXPECT_EQ(files.files, (std::map<std::string, std::string>{{"new.imp", "5\r\n"}}));
-    EXPECT_EQ(state.lines.head, nullptr) << "released";
+    EXPECT_EQ(line_count(state.lines), 0u) << "released";
   }
 }
 
