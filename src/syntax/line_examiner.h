@@ -32,7 +32,7 @@ struct MemoKey {
 };
 
 struct ValidLineMemo {
-  static constexpr size_t SLOTS = 4096;
+  static constexpr size_t SLOTS = 8192;
   struct Slot {
     MemoKey key{{0, 0}, 0};
     uint8_t tag = 0;  // 0 for a free slot, else 1 + the kind of the line
