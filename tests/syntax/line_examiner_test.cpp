@@ -1,8 +1,8 @@
-// The line judge against the rules themselves: whatever its memo remembers,
+// The line examiner against the rules themselves: whatever its memo remembers,
 // every line of a file gets the verdict and leaves the walk that examining
 // it afresh gives. The files repeat lines, and lines that agree in their
 // first columns but not after them, so the memo is both hit and missed.
-#include "syntax/line_judge.h"
+#include "syntax/line_examiner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 
 namespace {
 
-struct JudgeCase {
+struct FileCase {
   const char* name;
   FileKind kind;
   std::vector<std::string> lines;
 };
 
-const JudgeCase judge_cases[] = {
+const FileCase file_cases[] = {
     {"macro: long lines remembered by their first columns", FileKind::Macro,
      {"1 OFF-KEY comment", "1 OFF-KEY other", "1 OFF-KEYS", "1 OFF-KEY", "1 OFF-KEYS x", "1 OFF-KEY comment",
       "2 BEEP      step 1", "2 BEEP      step 2", "2 BEEPS     step 3", "2 beep", "2 BEEP", "2 BEEP"}},
@@ -44,28 +44,28 @@ LineVerdict examined(FileKind kind, const std::string& text, LineWalk& walk) {
   return examine_line(kind, line, walk);
 }
 
-TEST(LineJudge, AgreesWithTheRulesLineByLine) {
-  for (const JudgeCase& c : judge_cases) {
+TEST(LineExaminerMemo, AgreesWithTheRulesLineByLine) {
+  for (const FileCase& c : file_cases) {
     SCOPED_TRACE(c.name);
     const auto memo = std::make_unique<ValidLineMemo>();
-    LineJudge judge(c.kind, *memo);
+    LineExaminer examiner(c.kind, memo.get());
     LineWalk walk;
     // Twice through: the second time most short lines come from the memo.
     for (int pass = 1; pass <= 2; ++pass) {
-      judge.restart();
+      examiner.walk = LineWalk{};
       walk = LineWalk{};
       for (const std::string& text : c.lines) {
         SCOPED_TRACE("pass " + std::to_string(pass) + ", line [" + text + "]");
-        // The judge may read MEMO_WIDTH bytes of any line.
+        // The examiner may read MEMO_WIDTH bytes of any line.
         std::string chars = text;
         chars.resize(std::max(text.size(), MEMO_WIDTH), 'Z');
-        const LineVerdict got = judge.judge(reinterpret_cast<const unsigned char*>(chars.data()), text.size());
+        const LineVerdict got = examiner.examine(reinterpret_cast<const unsigned char*>(chars.data()), text.size());
         const LineVerdict want = examined(c.kind, text, walk);
         EXPECT_EQ(got.valid, want.valid);
         EXPECT_EQ(got.column, want.column);
         EXPECT_EQ(got.reason(), want.reason());
-        EXPECT_EQ(judge.walk.message_pending, walk.message_pending);
-        EXPECT_EQ(judge.walk.stop_seen, walk.stop_seen);
+        EXPECT_EQ(examiner.walk.message_pending, walk.message_pending);
+        EXPECT_EQ(examiner.walk.stop_seen, walk.stop_seen);
       }
     }
   }
