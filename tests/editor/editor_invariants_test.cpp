@@ -86,8 +86,10 @@ TEST_F(EditorInvariantsDeathTest, AKeyThatLeavesABrokenStateStopsTheProgram) {
   GTEST_SKIP() << "assertions are off in this build";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  nth_line(state, 20)->next->prev = nullptr;
-  EXPECT_DEATH(press_key(state, host, ext(scan::LEFT)), "editor invariant broken: line list links broken");
+  // A cell the key does not draw, changed behind the editor's back.
+  go_to(state.console, 40, 10);
+  write_char(state.console, 'x');
+  EXPECT_DEATH(press_key(state, host, ext(scan::LEFT)), "editor invariant broken: window row 10 column 40 shows 120");
 #endif
 }
 
