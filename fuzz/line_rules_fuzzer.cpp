@@ -18,11 +18,13 @@
 // And for the whole list: first_invalid_line is the first line the walk
 // rejects, and check_syntax agrees with it, moves current_line only to
 // that line, changes no text and leaves the edit window in force; the
-// warning that follows sets leave_with_error from the answer key.
+// warning that follows sets leave_with_error from the answer key. The memo
+// of valid short lines, one for every kind in turn, never changes a verdict.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,7 @@
 #include "support/property.h"
 #include "syntax/checker.h"
 #include "syntax/file_kinds.h"
+#include "syntax/line_examiner.h"
 #include "syntax/line_rules.h"
 
 namespace {
@@ -226,6 +229,23 @@ void check_whole_list(FileKind kind, const std::vector<Line>& lines, size_t firs
   FUZZ_REQUIRE(session.host.keys_left() == 0, "the answer is read whole");
 }
 
+// The memo of valid short lines, shared by every kind as --check shares it,
+// never changes a verdict or its column.
+void check_memo(FileKind kind, const std::vector<Line>& lines, ValidLineMemo& memo) {
+  Session session(lines);
+  LineExaminer remembering(kind, &memo);
+  LineExaminer judging(kind, nullptr);
+  size_t i = 0;
+  visit_packed_lines(session.state.lines, [&](const unsigned char* chars, size_t length) {
+    const LineVerdict remembered = remembering.examine(chars, length);
+    const LineVerdict judged = judging.examine(chars, length);
+    FUZZ_REQUIRE(remembered.valid == judged.valid && remembered.column == judged.column,
+                 "line " + std::to_string(i + 1) + ": the memo changes the verdict");
+    ++i;
+    return true;
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -234,5 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int answer = size > 0 ? data[size - 1] : plain_key::ESC;
   if (answer == plain_key::CTRL_C) answer = plain_key::ESC;
   for (FileKind kind : KINDS) check_whole_list(kind, lines, walk_lines(kind, lines), answer);
+  const auto memo = std::make_unique<ValidLineMemo>();
+  for (FileKind kind : KINDS) check_memo(kind, lines, *memo);
   return 0;
 }

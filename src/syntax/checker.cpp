@@ -25,6 +25,8 @@ constexpr int STATUS_MESSAGE_COL = 4;
 constexpr int STATUS_CLEAR_COL = 2;
 constexpr int STATUS_CLEAR_WIDTH = 49;
 constexpr int WARNING_BLINKS = 3;
+// The memo's slots cost more to clear than they save on a short file.
+constexpr size_t MEMO_MIN_LINES = 1024;
 
 void show_checking_message(ProgramState& state) {
   set_full_screen(state.console);
@@ -54,8 +56,11 @@ std::optional<LineIndex> first_invalid_line(const LineList& lines, FileKind kind
   // True by construction, which is what it asserts.
   // cppcheck-suppress knownConditionTrueFalse
   static_assert(BLOCK_READ_SLACK >= MEMO_WIDTH, "the memo reads short lines as whole words");
-  const std::unique_ptr<ValidLineMemo> memo(new (std::nothrow) ValidLineMemo);
-  if (memo == nullptr) fatal_error(ERR_OUT_OF_MEMORY, "first_invalid_line");
+  std::unique_ptr<ValidLineMemo> memo;
+  if (lines.count >= MEMO_MIN_LINES) {
+    memo.reset(new (std::nothrow) ValidLineMemo);
+    if (memo == nullptr) fatal_error(ERR_OUT_OF_MEMORY, "first_invalid_line");
+  }
   LineExaminer examiner(kind, memo.get());
   LineIndex line = 0;
   const bool all_valid = visit_packed_lines(lines, [&examiner, &line](const unsigned char* chars, size_t length) {
