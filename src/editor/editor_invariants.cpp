@@ -56,10 +56,13 @@ INVARIANT_CHECK bool shows_plain(const ProgramState& state, Attribute attr) {
 // (cursor_col, 0: none).
 INVARIANT_CHECK bool window_row_holds(const AttrTest& test, const Cell* cells, const LineChars* chars, int last_col,
                                       int cursor_col) {
+  // Through a plain pointer: the checked index operator of the fuzz and
+  // sanitizer builds would be instrumented code inside the oracle.
+  const uint8_t* const text = chars == nullptr ? nullptr : chars->data();
   bool holds = true;
   for (int col = 1; col <= last_col; ++col) {
     const Cell& cell = cells[col - 1];
-    const uint8_t want = chars == nullptr ? ' ' : (*chars)[static_cast<size_t>(col - 1)];
+    const uint8_t want = text == nullptr ? ' ' : text[col - 1];
     const Attribute attr = col == cursor_col ? test.emphasised : test.plain;
     holds &= cell.ch == want && (cell.attr & test.mask) == attr;
   }
