@@ -145,16 +145,7 @@ e2e_eventually help_label_is " F1=Help "
 e2e_eventually e2e_cursor_at 17 9
 
 e2e_step "check and save"
-e2e_keys Escape
-e2e_wait_for "SAVE ch"
-e2e_keys y
-e2e_wait_for "CONTINUE ed"
-e2e_keys n
-e2e_wait_for "Edit a NEW"
-e2e_keys n
-e2e_wait_exit 20
-e2e_expect_status 0
-e2e_expect_restored
+e2e_save_and_leave
 printf '%s\r\n' "1 DOWN first" "2 WAIT second" "7 NULL inserted" "3 NULL third" "5 WAIT second" "0 STOP last" \
   "9 BEEP appended" >"$E2E_DIR/ED.expected"
 cmp -s "$E2E_DIR/ED.expected" "$WORK/ED.MAM" || e2e_fail "ED.MAM holds: $(od -c "$WORK/ED.MAM")"

@@ -31,6 +31,9 @@
 #   e2e_expect_status N       fail unless the program ended with status N.
 #   e2e_expect_restored       fail unless the terminal is as it was before the run:
 #                             same stty settings, alternate screen left, cursor shown.
+#   e2e_save_and_leave        from the editor: ESC, save (Y), no more editing (N),
+#                             no new file (N); the program ends with status 0 and
+#                             gives the terminal back.
 #   e2e_resize COLS ROWS      resize the terminal.
 #   e2e_pid                   print the program's pid (empty before it started).
 #   e2e_cpu_ticks             print the program's processor time so far, in clock
@@ -175,6 +178,19 @@ e2e_expect_restored() {
   [ "$alternate" = 0 ] || e2e_fail "the alternate screen is still on"
   cursor="$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_flag}')"
   [ "$cursor" = 1 ] || e2e_fail "the cursor is still hidden"
+}
+
+e2e_save_and_leave() {
+  e2e_keys Escape
+  e2e_wait_for "SAVE ch"
+  e2e_keys y
+  e2e_wait_for "CONTINUE ed"
+  e2e_keys n
+  e2e_wait_for "Edit a NEW"
+  e2e_keys n
+  e2e_wait_exit 20
+  e2e_expect_status 0
+  e2e_expect_restored
 }
 
 e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }

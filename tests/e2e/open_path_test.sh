@@ -68,16 +68,7 @@ e2e_wait_for " F1=Help "
 e2e_eventually window_row_is 1 "►"
 e2e_type 5
 e2e_eventually window_row_is 1 "5"
-e2e_keys Escape
-e2e_wait_for "SAVE ch"
-e2e_keys y
-e2e_wait_for "CONTINUE ed"
-e2e_keys n
-e2e_wait_for "Edit a NEW"
-e2e_keys n
-e2e_wait_exit 20
-e2e_expect_status 0
-e2e_expect_restored
+e2e_save_and_leave
 [ "$(od -An -c "$WORK/sub/NEW.IMP" | tr -s ' ')" = " 5 \r \n" ] || e2e_fail "sub/NEW.IMP holds: $(od -c "$WORK/sub/NEW.IMP" 2>&1)"
 [ "$(ls "$WORK" | tr '\n' ' ')" = "SUB sub " ] || e2e_fail "the start folder holds: $(ls -A "$WORK")"
 e2e_tmux kill-session -t "$E2E_SESSION"
